@@ -1,0 +1,75 @@
+#pragma once
+// Persistent named values (integer, float, string). Reads pass their own default; a key stored
+// with another type reads as that default. Writes are visible at once and reach the back end
+// once per frame (endFrame) in one transaction, or at once on save().
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+using StoreValue = std::variant<int, float, std::string>;
+
+// Where the values live between runs.
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    // Every stored value; called once when the store opens.
+    virtual std::map<std::string, StoreValue> loadAll() = 0;
+    // Writes the given values (and removes `erased` keys) in one transaction. Returns false if
+    // nothing was committed; the caller keeps the values dirty and retries later.
+    virtual bool commit(const std::map<std::string, StoreValue>& values, const std::vector<std::string>& erased,
+                        bool eraseAll) = 0;
+    virtual std::string describe() const = 0;
+};
+
+std::unique_ptr<StoreBackend> makeMemoryBackend();
+// SQLite file. A file that cannot be opened or is corrupt is renamed aside (never deleted) and a
+// fresh database is started; the log says where the old file went.
+std::unique_ptr<StoreBackend> makeSqliteBackend(const std::string& path);
+// $XDG_DATA_HOME/<app>/ or ~/.local/share/<app>/ (created if missing).
+std::string defaultDataFolder(const std::string& appName);
+
+class SettingsStore {
+public:
+    explicit SettingsStore(std::unique_ptr<StoreBackend> backend);
+    ~SettingsStore();  // commits what is still dirty
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    static std::unique_ptr<SettingsStore> inMemory();
+    static std::unique_ptr<SettingsStore> openFile(const std::string& path);
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Commit now (the explicit save request).
+    bool save();
+    // Called by the engine once at the end of every frame: commits dirty values, if any.
+    void endFrame();
+    bool hasPending() const;
+    const std::map<std::string, StoreValue>& values() const { return values_; }
+    StoreBackend& backend() { return *backend_; }
+
+private:
+    bool commitPending();
+    std::unique_ptr<StoreBackend> backend_;
+    std::map<std::string, StoreValue> values_;
+    std::map<std::string, StoreValue> dirty_;
+    std::vector<std::string> erased_;
+    bool eraseAll_ = false;
+    bool lastCommitFailed_ = false;
+};
+
+}  // namespace eng
