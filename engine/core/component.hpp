@@ -1,0 +1,87 @@
+#pragma once
+// Base of every script and engine component. Hooks run in a fixed order (docs/engine.md):
+// awake (created) -> onEnable -> start (before the first update) -> fixedUpdate / update /
+// lateUpdate each frame -> onDisable -> onDestroy.
+#include <string>
+
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/value.hpp"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy of a running scene.
+    bool isActiveAndEnabled() const;
+
+    // The registered type of this component (nullptr when the type was never registered).
+    const TypeInfo* typeInfo() const;
+    const std::string& typeName() const;
+
+    // Delayed routines. A routine runs until its first wait at once; it stops when the object
+    // becomes inactive or is destroyed. Starting one on an inactive object is refused.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopAllRoutines();
+
+    // Repeating calls of a registered action of this component, in game time.
+    void invoke(const std::string& action, float delay);
+    void invokeRepeating(const std::string& action, float delay, float interval);
+    void cancelInvoke();
+    void cancelInvoke(const std::string& action);
+    bool isInvoking(const std::string& action) const;
+
+    // Hooks for scripts.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onCollisionEnter(Collision& /*collision*/) {}
+    virtual void onCollisionExit(Collision& /*collision*/) {}
+
+    // Engine bookkeeping (used by GameObject and Engine, not by scripts).
+    struct LifeState {
+        bool awoken = false;
+        bool started = false;
+        bool enableCalled = false;  // onEnable ran and onDisable has not yet
+        bool destroyQueued = false;
+        bool destroyed = false;
+        bool inStartQueue = false;
+    };
+    LifeState& life() { return life_; }
+    const LifeState& life() const { return life_; }
+    void attach(GameObject* owner) { owner_ = owner; }
+    // Called once the component is fully built (fields set) and its object may run hooks.
+    void runAwakeIfNeeded();
+
+private:
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    LifeState life_;
+    mutable const TypeInfo* typeCache_ = nullptr;
+};
+
+}  // namespace eng

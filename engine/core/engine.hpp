@@ -1,0 +1,221 @@
+#pragma once
+// The engine context: scenes, the frame loop, time, the routine and invoke schedulers, deferred
+// destruction, look-ups, templates and the settings store. One Engine is current at a time
+// (tests make their own); scripts reach it through the facades in api.hpp.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <future>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/store/settings_store.hpp"
+
+namespace eng {
+
+// A subsystem that takes part in every frame (physics, input, audio, ads, rendering).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beginFrame(double /*realDt*/) {}   // before the fixed steps: input, ad SDKs
+    virtual void physicsStep(float /*dt*/) {}       // simulate one fixed step, deliver events
+    virtual void render() {}                        // after the late updates
+    virtual void endFrame() {}                      // after deferred destruction
+};
+
+struct TimeState {
+    float deltaTime = 0;          // game time of this frame (fixed step inside physics steps)
+    float unscaledDeltaTime = 0;  // real time of this frame, after the clamp
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;  // longer frames are clamped to this
+    double time = 0;           // game seconds since start
+    double unscaledTime = 0;   // real seconds since start
+    double fixedTime = 0;
+    double accumulator = 0;
+    std::int64_t frameCount = 0;
+    bool inFixedStep = false;
+    int maxStepsPerFrame = 17;
+};
+
+class AsyncLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& current();
+    static Engine* currentPtr();
+
+    // ---- build list and scenes ----
+    // Refuses (false, logged) a list with a duplicate index or name.
+    bool setBuildList(std::vector<BuildEntry> entries);
+    const std::vector<BuildEntry>& buildList() const { return build_; }
+    const BuildEntry* findBuildEntry(const std::string& name) const;
+    const BuildEntry* findBuildEntry(int index) const;
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    // Open at the end of the frame. Unknown name or index: logged, nothing changes, false.
+    bool loadScene(const std::string& name);
+    bool loadScene(int buildIndex);
+    // Read in the background; progress rises to 0.9, then the scene is switched in.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    // Switches now (start-up and tools). False when the scene is unknown or cannot be read.
+    bool openSceneNow(const BuildEntry& entry);
+    // A new launch: every object (persistent ones too) destroyed, pending loads dropped.
+    void destroyAllObjects();
+    bool hasPendingSceneChange() const { return pending_ != nullptr || !asyncLoads_.empty(); }
+
+    // ---- objects ----
+    GameObject* createObject(const std::string& name = "GameObject");
+    // Copy of an object or template, named "<name>(Clone)", at the root of the active scene or
+    // under `parent`; references inside the copied tree point into the copy.
+    GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    void destroy(GameObject* obj, float delay = 0);
+    void destroy(Component* c, float delay = 0);
+    void destroyImmediate(GameObject* obj);
+    void dontDestroyOnLoad(GameObject* obj);
+
+    // ---- look-ups, in hierarchy order: active scene first, then the persistent objects ----
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+    GameObject* find(const std::string& nameOrPath) const;  // active objects only
+    GameObject* findAnyByName(const std::string& name) const;  // active or not
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachObject([&](GameObject& o) {
+            if (found) return;
+            if (T* t = o.getComponent<T>()) found = t;
+        }, includeInactive);
+        return found;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject([&](GameObject& o) {
+            for (T* t : o.getComponents<T>()) out.push_back(t);
+        }, includeInactive);
+        return out;
+    }
+    void forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const;
+    std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
+
+    // ---- time and the frame ----
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    // One frame of `realDt` seconds (clamped to maximumDeltaTime).
+    void step(double realDt);
+
+    // ---- templates (resources) ----
+    using TemplateResolver = std::function<std::unique_ptr<GameObject>(const std::string& name, std::string& error)>;
+    void setTemplateResolver(TemplateResolver r) { resolver_ = std::move(r); }
+    void addTemplate(const std::string& name, std::unique_ptr<GameObject> tmpl);
+    // nullptr (logged) when there is no such template.
+    GameObject* loadTemplate(const std::string& name);
+
+    // ---- settings store ----
+    SettingsStore& prefs() { return *prefs_; }
+    void setPrefs(std::unique_ptr<SettingsStore> s);
+
+    // ---- systems ----
+    void addSystem(EngineSystem* s);
+    void removeSystem(EngineSystem* s);
+
+    // ---- engine internals (components, objects, routines) ----
+    void registerComponent(Component* c);
+    void queueStart(Component* c);
+    void onObjectDeactivated(GameObject& obj);
+    void stopRoutinesOf(Component* c);
+    RoutineHandle startRoutine(Component* owner, Routine r);
+    void stopRoutine(const RoutineHandle& h);
+    void scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
+    bool startChild(Routine::Handle parent, Routine& child);
+    void addInvoke(Component* c, const std::string& action, float delay, float interval);
+    void cancelInvokes(Component* c, const std::string* action);
+    bool isInvoking(const Component* c, const std::string& action) const;
+
+private:
+    struct InvokeEntry {
+        Ref<Component> target;
+        std::string action;
+        double at;
+        double interval;  // < 0: once
+        std::uint64_t order;
+    };
+    struct TimedDestroy {
+        Ref<Object> target;
+        bool isComponent;
+        double at;
+    };
+    struct AsyncEntry {
+        std::shared_ptr<AsyncLoad> op;
+        const BuildEntry* entry;
+        std::shared_ptr<std::unique_ptr<PreparedScene>> result;
+        std::shared_ptr<std::string> error;
+        std::shared_ptr<std::future<void>> worker;
+    };
+
+    void runStarts();
+    void runFixedSteps();
+    void resumeWaiting(WaitKind kind);
+    void resume(const std::shared_ptr<RoutineState>& s);
+    void finishRoutine(const std::shared_ptr<RoutineState>& s);
+    void runInvokes();
+    void processDestroyQueue();
+    void processSceneChange();
+    void switchTo(const BuildEntry& entry, std::unique_ptr<PreparedScene> prepared);
+    void destroyObjectNow(GameObject* obj);
+    GameObject* instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
+                                const Quat* rotation);
+    void destroyComponentNow(Component* c);
+    template <class F>
+    void forEachLive(F&& fn);
+
+    TimeState time_;
+    std::vector<BuildEntry> build_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    const BuildEntry* pending_ = nullptr;
+    std::vector<AsyncEntry> asyncLoads_;
+
+    std::vector<Ref<Component>> components_;  // every component that ever awoke, creation order
+    std::vector<Ref<Component>> startQueue_;
+    std::map<std::uint64_t, std::shared_ptr<RoutineState>> routines_;
+    std::uint64_t nextRoutineId_ = 1;
+    std::vector<std::shared_ptr<RoutineState>> waiting_;
+    std::vector<InvokeEntry> invokes_;
+    std::uint64_t invokeOrder_ = 0;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+
+    std::map<std::string, std::unique_ptr<GameObject>> templates_;
+    TemplateResolver resolver_;
+    std::unique_ptr<SettingsStore> prefs_;
+    std::vector<EngineSystem*> systems_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace eng
