@@ -2,6 +2,11 @@
 // Persistent named values (integer, float, string). Reads pass their own default; a key stored
 // with another type reads as that default. Writes are visible at once and reach the back end
 // once per frame (endFrame) in one transaction, or at once on save().
+//
+// Floats are stored as they are, NaN and infinities included: a NaN written reads back as NaN
+// (in this run and the next), never as 0 or as the reader's default. NaN payloads and signs are
+// not kept (every NaN comes back as the quiet NaN). Strings are byte strings (UTF-8 by
+// convention) of any length; keys may be any string, the empty one included.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,11 +30,16 @@ public:
     virtual bool commit(const std::map<std::string, StoreValue>& values, const std::vector<std::string>& erased,
                         bool eraseAll) = 0;
     virtual std::string describe() const = 0;
+    // Why the last commit failed, for the log; empty if unknown.
+    virtual std::string lastError() const { return {}; }
 };
 
 std::unique_ptr<StoreBackend> makeMemoryBackend();
 // SQLite file. A file that cannot be opened or is corrupt is renamed aside (never deleted) and a
-// fresh database is started; the log says where the old file went.
+// fresh database is started; the log says where the old file went. The old file goes to
+// `<path>.corrupt-<UTC time>` (then `-2`, `-3`... if taken), its -wal/-shm/-journal files beside it.
+// If no database can be made at the path at all, this returns a memory back end (describe()
+// says so) and logs an error: the game runs, but nothing is saved this session.
 std::unique_ptr<StoreBackend> makeSqliteBackend(const std::string& path);
 // $XDG_DATA_HOME/<app>/ or ~/.local/share/<app>/ (created if missing).
 std::string defaultDataFolder(const std::string& appName);
@@ -54,7 +64,7 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    // Commit now (the explicit save request).
+    // Commit now (the explicit save request). True if nothing is left pending.
     bool save();
     // Called by the engine once at the end of every frame: commits dirty values, if any.
     void endFrame();
