@@ -20,7 +20,7 @@ struct HttpResult {
     std::string error;  // empty when an answer was received; the reason otherwise
 
     // An answer came back, whatever its status. On failure status is 0 and body is empty.
-    bool ok() const { return error.empty(); }
+    bool ok() const { return status != 0 && error.empty(); }
 };
 
 // Fetches `url`. Redirects are followed up to opts.maxRedirects, only to http or https (never
