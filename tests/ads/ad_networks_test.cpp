@@ -61,7 +61,15 @@ TEST(AdNetworks, RefillSetOffInsideAStepCountsFromItsCause) {
     placements.initialize("1");
     networks.update(1.0);
     ASSERT_TRUE(placements.show());
-    networks.update(10.0);  // closes at 3, refill due at 4 but set during this step
+    networks.update(2.5);  // to 3.5: closes at 3, so the refill is due at 4, not one delay after 1
+    EXPECT_FALSE(placements.isReady());
+    networks.update(0.25);
+    EXPECT_FALSE(placements.isReady());
+    networks.update(0.25);
+    EXPECT_TRUE(placements.isReady());
+
+    ASSERT_TRUE(placements.show());
+    networks.update(100.0);  // a refill set off inside a step waits for the next update
     EXPECT_FALSE(placements.isReady());
     networks.update(0.0);
     EXPECT_TRUE(placements.isReady());
