@@ -5,7 +5,8 @@
 //
 // Floats are stored as they are, NaN and infinities included: a NaN written reads back as NaN
 // (in this run and the next), never as 0 or as the reader's default. NaN payloads and signs are
-// not kept (every NaN comes back as the quiet NaN). Strings are byte strings (UTF-8 by
+// not kept (every NaN comes back as the quiet NaN); every other float, -0 and denormals included,
+// comes back bit for bit. Strings are byte strings (UTF-8 by
 // convention) of any length; keys may be any string, the empty one included.
 #include <cstdint>
 #include <map>
@@ -26,7 +27,8 @@ public:
     // Every stored value; called once when the store opens.
     virtual std::map<std::string, StoreValue> loadAll() = 0;
     // Writes the given values (and removes `erased` keys) in one transaction. Returns false if
-    // nothing was committed; the caller keeps the values dirty and retries later.
+    // nothing was committed; the caller keeps the values dirty and retries later. Applied in
+    // this order: eraseAll (every key), then `erased`, then `values`.
     virtual bool commit(const std::map<std::string, StoreValue>& values, const std::vector<std::string>& erased,
                         bool eraseAll) = 0;
     virtual std::string describe() const = 0;
