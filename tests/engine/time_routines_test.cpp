@@ -106,7 +106,7 @@ TEST_F(Clock, LongFramesAreClamped) {
     int before = c->fixed;
     engine.step(10.0);  // a ten-second hitch counts as a third of a second
     EXPECT_NEAR(Time::deltaTime(), 1.0f / 3.0f, 1e-6);
-    EXPECT_EQ(c->fixed - before, 16);
+    EXPECT_EQ(c->fixed - before, 17);  // 1/60 left over from the first frame, plus 1/3
     engine.step(-1.0);  // nonsense frame times count as zero
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
 }
