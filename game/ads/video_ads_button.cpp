@@ -7,14 +7,14 @@ namespace game {
 
 void VideoAdsButton::start() {
     handler_ = adshandler::find();
-    if (btn) btn->setInteractable(false);
+    if (btn) btn->interactable = false;
 }
 
 void VideoAdsButton::onEnable() { invokeRepeating("HasVideoAds", 0.5f, 0.5f); }
 void VideoAdsButton::onDisable() { cancelInvoke("HasVideoAds"); }
 
 void VideoAdsButton::HasVideoAds() {
-    if (handler_ && btn) btn->setInteractable(handler_->HasVideoAdsAchievement_rewarded());
+    if (handler_ && btn) btn->interactable = handler_->HasVideoAdsAchievement_rewarded();
 }
 
 void VideoAdsButton::ShowVideoAds() {

@@ -125,7 +125,7 @@ TEST_F(AdObject, ShowThenCacheRequestsANewInterstitialOnlyWhenTheOldOneIsGone) {
     EXPECT_EQ(interstitialLoads(), 2);
     // Every request carries the game's fixed request extras.
     const ads::AdRequest& req = loads.back().request;
-    EXPECT_FALSE(req.childDirectedTreatment());
+    EXPECT_EQ(req.childDirectedTreatment(), std::optional<bool>(false));
     EXPECT_EQ(req.extra("color_bg"), "f9ca88");
     EXPECT_EQ(req.extra("color_text"), "000000");
 }
@@ -198,7 +198,7 @@ TEST_F(AdObject, VideoButtonPaysOnlyWhenAVideoIsThere) {
     vb->rewardKey = "Coins";
     vb->reward__ = 250;
     seconds(2);
-    EXPECT_FALSE(button->interactable());
+    EXPECT_FALSE(button->interactable);
     vb->ShowVideoAds();
     EXPECT_EQ(Prefs::getInt("Coins", 0), 0);
     EXPECT_EQ(shown(), "none");
@@ -215,9 +215,9 @@ TEST_F(AdObject, VideoButtonPaysOnlyWhenAVideoIsThere) {
     vb->rewardKey = "Coins";
     vb->reward__ = 250;
     frames(1);
-    EXPECT_FALSE(button->interactable());  // off until the first poll
+    EXPECT_FALSE(button->interactable);  // off until the first poll
     seconds(2.1);
-    EXPECT_TRUE(button->interactable());
+    EXPECT_TRUE(button->interactable);
     vb->ShowVideoAds();
     EXPECT_EQ(shown(), "placement:video");
     EXPECT_EQ(Prefs::getInt("Coins", 0), 250);

@@ -1,6 +1,7 @@
 // Consent and splash, the loading canvas, the sound manager.
 #include <gtest/gtest.h>
 
+#include "engine/ads/unit_network.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/ui/image.hpp"
 #include "game/ads/adshandler.hpp"
@@ -44,10 +45,12 @@ void menuScene(Scene& s) {
     GameObject* sm = s.createObject("SoundManager");
     auto* m = sm->addComponent<soundManager>();
     const char* names[] = {"Gameplay", "Menu", "EngineStart", "LevelComplete"};
+    const char* clips[] = {"music_loop_b", "music_loop_a", "engine_start", "fanfare"};
     Ref<AudioSource>* slots[] = {&m->gp, &m->mm, &m->es, &m->lc};
     for (int i = 0; i < 4; ++i) {
         GameObject* o = s.createObject(names[i], sm);
         auto* src = o->addComponent<AudioSource>();
+        src->clip = clips[i];
         src->playOnAwake = true;
         src->loop = true;
         *slots[i] = src;
@@ -111,9 +114,21 @@ TEST_F(Flow, SplashStandsStillWhileTimeIsStopped) {
     EXPECT_EQ(engine.activeScene().name(), "Main Menu");
 }
 
+// Reads the bar after every frame's updates, while the canvas still exists.
+class FillWatcher : public Component {
+public:
+    Ref<ui::Image> bar;
+    std::vector<float> seen;
+    void lateUpdate() override {
+        if (bar) seen.push_back(bar->fillAmount());
+    }
+};
+
 struct Loading : Flow {
+    bool madeTemplate = false;
     GameObject* makeCanvas() {
-        if (!engine.loadTemplate("loading screen canvas 2")) {
+        if (!madeTemplate) {
+            madeTemplate = true;
             auto t = std::make_unique<GameObject>("loading screen canvas 2");
             auto bar = std::make_unique<GameObject>("Bar");
             auto* img = bar->addComponent<ui::Image>();
@@ -132,13 +147,13 @@ TEST_F(Loading, TheBarFillsAndTheCanvasGoesWithTheOldScene) {
     frames(1);
     GameObject* canvas = makeCanvas();
     Ref<GameObject> ref(canvas);
-    auto* bar = canvas->child(0)->getComponent<ui::Image>();
+    GameObject* watcherObj = engine.createObject("Watcher");
+    engine.dontDestroyOnLoad(watcherObj);
+    auto* watcher = watcherObj->addComponent<FillWatcher>();
+    watcher->bar = canvas->child(0)->getComponent<ui::Image>();
     canvas->sendMessage("LoadLevel", Value("Level 1"));
-    std::vector<float> fills;
-    while (ref && fills.size() < 20) {
-        fills.push_back(bar->fillAmount());
-        frames(1);
-    }
+    for (int i = 0; i < 20 && ref; ++i) frames(1);
+    const std::vector<float>& fills = watcher->seen;
     EXPECT_FALSE(ref);  // gone with the menu
     EXPECT_EQ(engine.activeScene().name(), "Level 1");
     ASSERT_GE(fills.size(), 3u);

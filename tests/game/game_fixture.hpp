@@ -11,7 +11,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
-#include "engine/ui/ui_types.hpp"
+#include "engine/ui/ui.hpp"
 #include "game/ads/ad_setup.hpp"
 #include "game/register.hpp"
 
