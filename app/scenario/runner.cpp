@@ -152,7 +152,9 @@ eng::Engine& Runner::engine() {
 }
 
 void Runner::launch() {
-    log_ = std::make_unique<eng::log::Capture>();  // "the log since the last launch" includes the launch itself
+    // The previous run ends first, so its teardown is not part of "the log since the launch".
+    app_.shutdown();
+    log_ = std::make_unique<eng::log::Capture>();
     std::string error;
     if (!app_.launch(error)) fail("launch failed: " + error);
 }
@@ -364,7 +366,7 @@ void Runner::execute(const Line& line) {
         } else {
             ++failed_;
             out_ << "FAIL line " << line.number << ": " << joinWords(q) << " gave " << actual << ", expected " << op << " "
-                 << expected << '\n';
+                 << joinWords({expected}) << '\n';
         }
         return;
     }
