@@ -111,7 +111,7 @@ static Value toValue(const DataValue& d, const std::vector<GameObject*>& objects
         case DataValue::Tag::Record: {
             RecordValue r;
             r.type = d.recordType;
-            for (auto& [name, v] : d.fields) r.fields.push_back({name, toValue(v, objects, components)});
+            for (auto& f : d.fields) r.fields.push_back({f.name, toValue(f.value, objects, components)});
             return Value(std::move(r));
         }
     }

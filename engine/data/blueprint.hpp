@@ -23,6 +23,8 @@ struct RefTarget {
     int component = kObject;  // index into the node's components, kObject or kTransform
 };
 
+struct DataField;
+
 struct DataValue {
     enum class Tag { Plain, ObjectRef, ComponentRef, List, Record };
     Tag tag = Tag::Plain;
@@ -30,13 +32,18 @@ struct DataValue {
     RefTarget ref;
     std::vector<DataValue> items;  // List
     std::string recordType;        // Record
-    std::vector<std::pair<std::string, DataValue>> fields;  // Record
+    std::vector<DataField> fields;  // Record
+};
+
+struct DataField {
+    std::string name;
+    DataValue value;
 };
 
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<std::pair<std::string, DataValue>> fields;  // in file order
+    std::vector<DataField> fields;
 };
 
 struct NodeSpec {

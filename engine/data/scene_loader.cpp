@@ -65,7 +65,7 @@ private:
     void parseTransform(const json& j, const std::string& path, int node);
     ComponentSpec parseComponent(const json& j, const std::string& path);
     void parseFields(const json& j, const std::string& path, const TypeInfo& type,
-                     std::vector<std::pair<std::string, DataValue>>& into);
+                     std::vector<DataField>& into);
     DataValue convert(const json& j, const TypeDesc& t, const std::string& path);
     DataValue reference(const json& j, const TypeDesc& t, const std::string& path);
     void resolveAll();
@@ -326,7 +326,7 @@ ComponentSpec FileParser::parseComponent(const json& j, const std::string& path)
 }
 
 void FileParser::parseFields(const json& j, const std::string& path, const TypeInfo& type,
-                             std::vector<std::pair<std::string, DataValue>>& into) {
+                             std::vector<DataField>& into) {
     expectObject(j, path);
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string fpath = keyPath(path, it.key());
@@ -345,7 +345,7 @@ void FileParser::parseFields(const json& j, const std::string& path, const TypeI
                 replaced = true;
                 break;
             }
-        if (!replaced) into.emplace_back(f->name, std::move(v));
+        if (!replaced) into.push_back({f->name, std::move(v)});
     }
 }
 
@@ -440,7 +440,7 @@ DataValue FileParser::convert(const json& j, const TypeDesc& t, const std::strin
                     refuse(fpath, "record " + r->name + " has no field " + quoteText(it.key()) + " (expected one of " +
                                       joinNames(names) + ")");
                 }
-                d.fields.emplace_back(f->name, convert(it.value(), f->type, fpath));
+                d.fields.push_back({f->name, convert(it.value(), f->type, fpath)});
             }
             break;
         }
@@ -512,14 +512,14 @@ int FileParser::parsePlacement(const json& j, const std::string& path, int paren
         if ((v.tag == DataValue::Tag::ObjectRef || v.tag == DataValue::Tag::ComponentRef) && v.ref.node >= 0)
             v.ref.node += offset;
         for (auto& e : v.items) shift(e);
-        for (auto& f : v.fields) shift(f.second);
+        for (auto& f : v.fields) shift(f.value);
     };
     for (const NodeSpec& src : t->nodes) {
         NodeSpec n = src;
         if (n.parent >= 0) n.parent += offset;
         for (int& c : n.children) c += offset;
         for (auto& c : n.components)
-            for (auto& f : c.fields) shift(f.second);
+            for (auto& f : c.fields) shift(f.value);
         bp_->nodes.push_back(std::move(n));
     }
     const int root = offset + t->roots[0];
@@ -626,13 +626,13 @@ void FileParser::resolve(DataValue& v) {
         }
     }
     for (auto& e : v.items) resolve(e);
-    for (auto& f : v.fields) resolve(f.second);
+    for (auto& f : v.fields) resolve(f.value);
 }
 
 void FileParser::resolveAll() {
     for (auto& n : bp_->nodes)
         for (auto& c : n.components)
-            for (auto& f : c.fields) resolve(f.second);
+            for (auto& f : c.fields) resolve(f.value);
 }
 
 std::shared_ptr<const Blueprint> load(const std::string& text, const std::string& file, const TemplateReader& templates,
