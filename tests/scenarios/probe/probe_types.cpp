@@ -6,6 +6,7 @@
 #include "engine/core/api.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/services/build_settings.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace {
 
@@ -73,6 +74,7 @@ public:
     void recall() { count = Prefs::getInt("probe.count", -1); }
     void keepAcrossScenes() { dontDestroyOnLoad(&gameObject()); }
     void readSetting(std::string key) { label = BuildSettings::global().valueText(key); }
+    void setVolume(float v) { AudioListener::setVolume(v); }
 };
 int Probe::created = 0;
 std::string Probe::lastSaid = "nobody";
@@ -89,6 +91,20 @@ public:
         else co_await WaitSeconds{delay};
         done = true;
         log::info("timer on '", gameObject().name(), "' done");
+    }
+};
+
+// Counts the frames in which its key went down or was held, and keeps the last accelerometer reading.
+class ProbeInput : public Component {
+public:
+    std::string key = "space";
+    int downs = 0;
+    int held = 0;
+    Vec3 accel;
+    void update() override {
+        downs += Input::getKeyDown(key);
+        held += Input::getKey(key);
+        accel = Input::acceleration();
     }
 };
 
@@ -153,11 +169,17 @@ void registerProbeTypes() {
         .action("remember", &Probe::remember)
         .action("recall", &Probe::recall)
         .action("keepAcrossScenes", &Probe::keepAcrossScenes)
-        .action("readSetting", &Probe::readSetting);
+        .action("readSetting", &Probe::readSetting)
+        .action("setVolume", &Probe::setVolume);
     registerType<ProbeTimer>("ProbeTimer")
         .field("delay", &ProbeTimer::delay)
         .field("realTime", &ProbeTimer::realTime)
         .field("done", &ProbeTimer::done);
+    registerType<ProbeInput>("ProbeInput")
+        .field("key", &ProbeInput::key)
+        .field("downs", &ProbeInput::downs)
+        .field("held", &ProbeInput::held)
+        .field("accel", &ProbeInput::accel);
     registerType<ProbeButton>("ProbeButton")
         .field("clicks", &ProbeButton::clicks)
         .field("clicked", &ProbeButton::clicked)
