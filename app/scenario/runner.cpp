@@ -215,7 +215,8 @@ Value Runner::fieldValue(eng::GameObject& obj, const std::string& selector, cons
                     if (f.name == name) {
                         const eng::FieldInfo* fi = info ? info->field(name) : nullptr;
                         type = fi ? &fi->type : nullptr;
-                        v = f.value;
+                        Value next = f.value;  // f lives inside v
+                        v = std::move(next);
                         found = true;
                         break;
                     }
@@ -229,8 +230,8 @@ Value Runner::fieldValue(eng::GameObject& obj, const std::string& selector, cons
                 if (static_cast<size_t>(k) >= list->size())
                     fail(where + " has no element #" + std::to_string(k) + " (it has " + std::to_string(list->size()) + ")");
                 type = type && type->elem ? type->elem.get() : nullptr;
-                Value e = (*list)[static_cast<size_t>(k)];
-                v = e;
+                Value e = (*list)[static_cast<size_t>(k)];  // the element lives inside v
+                v = std::move(e);
                 where += "." + name;
                 continue;
             } else {
