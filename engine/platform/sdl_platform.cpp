@@ -42,6 +42,12 @@ int mouseButton(Uint8 b) {
 
 }  // namespace
 
+Vec3 gravityFromSdlAccelerometer(const float a[3]) {
+    // SDL reads +9.8 away from the earth at rest; we report the pull of gravity itself.
+    const float k = -1.0f / SDL_STANDARD_GRAVITY;
+    return {a[0] * k, a[1] * k, a[2] * k};
+}
+
 std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowOptions& options) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     if (!p->init(options)) return nullptr;
@@ -85,7 +91,7 @@ bool SdlPlatform::init(const WindowOptions& options) {
                 break;
             }
     }
-    log::info("Window: ", size_.width, "x", size_.height, " pixels, ", gles_ ? "OpenGL ES" : "OpenGL core", " ",
+    log::info("Window: ", size_.width, "x", size_.height, " pixels, ", gles_ ? "" : "OpenGL ",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
@@ -299,10 +305,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
         break;
     }
     case SDL_SENSORUPDATE: {
-        if (e.sensor.which != accelId_ || !events_.onAccelerometer) break;
-        // SDL reads the reaction to gravity (+9.8 away from the earth); we report gravity itself.
-        const float k = -1.0f / SDL_STANDARD_GRAVITY;
-        events_.onAccelerometer(Vec3{e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k});
+        if (!accel_ || e.sensor.which != accelId_ || !events_.onAccelerometer) break;
+        events_.onAccelerometer(gravityFromSdlAccelerometer(e.sensor.data));
         break;
     }
     default: break;

@@ -14,6 +14,10 @@ union SDL_Event;
 
 namespace eng {
 
+// SDL's accelerometer reading (m/s^2, the reaction to gravity) as PlatformEvents reports it: in g,
+// as the force of gravity.
+Vec3 gravityFromSdlAccelerometer(const float metresPerSecond2[3]);
+
 class SdlPlatform : public Platform {
 public:
     // nullptr, logged, when SDL's video does not start or no window with a GL context opens.
@@ -32,6 +36,7 @@ public:
 
     // Handles one SDL event as pumpEvents would (exposed for tests that push synthetic events).
     void handle(const SDL_Event& e);
+    SDL_Window* sdlWindow() const { return window_; }
 
 private:
     SdlPlatform() = default;
