@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/input/screen.hpp"
 #include "engine/platform/sdl_platform.hpp"
 #include "engine/render/gl_renderer.hpp"
 #include "engine/render/renderer.hpp"
@@ -62,9 +63,17 @@ std::unique_ptr<Renderer> Platform::createRenderer() {
     return std::make_unique<NullRenderer>();
 }
 
+void Platform::publishSize(ScreenSize size) {
+    if (size.width > 0 && size.height > 0)  // a minimised window keeps the last layout
+        Screen::setSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+}
+
+HeadlessPlatform::HeadlessPlatform(ScreenSize size) : size_(size) { publishSize(size_); }
+
 void HeadlessPlatform::setSize(ScreenSize s) {
     if (s.width == size_.width && s.height == size_.height) return;
     size_ = s;
+    publishSize(s);
     if (events_.onResize) events_.onResize(s.width, s.height);
 }
 

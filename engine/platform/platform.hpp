@@ -63,6 +63,8 @@ public:
 
 protected:
     Platform() = default;
+    // Tells the engine's Screen (which the UI lays out to) the drawable size.
+    static void publishSize(ScreenSize size);
     PlatformEvents events_;
 
 private:
@@ -71,9 +73,10 @@ private:
 };
 
 // No window, no events; the screen size is whatever the caller says (the UI lays out to it).
+// Input reaches a headless run through Input's own feeding calls (tests, replays).
 class HeadlessPlatform : public Platform {
 public:
-    explicit HeadlessPlatform(ScreenSize size = {1280, 720}) : size_(size) {}
+    explicit HeadlessPlatform(ScreenSize size = {1280, 720});
     bool hasWindow() const override { return false; }
     bool hasGraphics() const override { return false; }
     ScreenSize drawableSize() const override { return size_; }

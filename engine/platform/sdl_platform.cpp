@@ -152,6 +152,7 @@ void SdlPlatform::refreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     size_ = {w, h};
+    publishSize(size_);
 }
 
 void SdlPlatform::toPixels(float wx, float wy, float& px, float& py) const {

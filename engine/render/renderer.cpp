@@ -27,6 +27,7 @@ bool NullRenderer::saveScreenshot(const std::string& path) {
 
 RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, SizeSource screenSize)
     : engine_(engine), renderer_(renderer), size_(std::move(screenSize)) {
+    ui_ = [this](UiDrawList& out, ScreenSize) { overlay_.build(engine_, out); };
     engine_.addSystem(this);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/render_frame.hpp"
+#include "engine/render/ui_overlay.hpp"
 
 namespace eng {
 
@@ -63,6 +64,7 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     void render() override;
+    // Replaces what fills the overlay; by default it is the UI module's canvases (UiOverlay).
     void setUiSource(UiSource source) { ui_ = std::move(source); }
     bool saveScreenshot(const std::string& path) { return renderer_.saveScreenshot(path); }
     Renderer& renderer() { return renderer_; }
@@ -74,6 +76,7 @@ private:
     Renderer& renderer_;
     SizeSource size_;
     UiSource ui_;
+    UiOverlay overlay_;
     RenderFrame frame_;
 };
 

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/screen.hpp"
+#include "engine/platform/input_bridge.hpp"
 #include "engine/platform/platform.hpp"
 #include "render_support.hpp"
 
@@ -71,6 +74,59 @@ TEST(Platform_, HeadlessTakesPartInFramesAndReportsResizes) {
     EXPECT_TRUE(p->quitRequested());
     p.reset();
     kit.engine.step(1.0 / 60);  // the platform left the engine when destroyed
+}
+
+TEST(Platform_, ConnectedInputSeesKeysPointersAndTouches) {
+    SceneKit kit;
+    Input::reset();
+    Screen::reset();
+    auto p = Platform::create({}, true);
+    p->attach(kit.engine);  // before the input system, as the app does
+    InputSystem::ensure(kit.engine);
+    connectInput(*p);
+    EXPECT_TRUE(Input::accelerationEmulated()) << "no accelerometer here: tilting comes from the keyboard";
+    PlatformEvents& ev = p->events();
+    auto frame = [&] { kit.engine.step(1.0 / 60); };
+
+    ev.onKey("left shift", true);
+    ev.onPointer(0, 100, 50, false);
+    ev.onMouseButton(1, true);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown("left shift"));
+    EXPECT_EQ(Input::mousePosition(), (Vec2{100, 50}));
+    EXPECT_TRUE(Input::getMouseButton(1));
+    EXPECT_FALSE(Input::getMouseButton(0));
+
+    ev.onPointer(2, 10, 20, true);  // the second finger: id 1
+    frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    ev.onPointer(2, 30, 20, true);
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::getTouch(0).position, (Vec2{30, 20}));
+    ev.onPointer(2, 30, 20, false);
+    ev.onPointer(2, 30, 20, false);  // a second release is not a second touch
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    ev.onKey("left shift", false);
+    frame();
+    EXPECT_TRUE(Input::getKeyUp("left shift"));
+    Input::reset();
+}
+
+TEST(Platform_, TheScreenTakesTheDrawableSize) {
+    Screen::reset();
+    HeadlessPlatform p({800, 480});
+    EXPECT_EQ(Screen::size(), (Vec2{800, 480}));
+    p.setSize({1024, 600});
+    EXPECT_EQ(Screen::size(), (Vec2{1024, 600}));
+    p.setSize({0, 0});  // minimised: the layout stays
+    EXPECT_EQ(Screen::size(), (Vec2{1024, 600}));
+    Screen::reset();
 }
 
 }  // namespace

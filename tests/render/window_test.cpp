@@ -20,6 +20,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_platform.hpp"
 #include "engine/render/gl_renderer.hpp"
+#include "engine/ui/ui.hpp"
 #include "render_support.hpp"
 
 using namespace eng;
@@ -66,6 +67,7 @@ class WindowRender : public ::testing::TestWithParam<bool> {};
 
 TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     REQUIRE_WINDOW();
+    struct ResetScreen { ~ResetScreen() { Screen::reset(); } } resetScreen;
     const bool preferGles = GetParam();
     SceneKit kit;
     WindowOptions opts;
@@ -93,8 +95,32 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     kit.mesh("Ground", PrimitiveShape::Plane, {0, -0.5f, 0}, {3, 1, 3}, {0.1f, 0.8f, 0.1f, 1});
     kit.mesh("Glass", PrimitiveShape::Sphere, {-2.4f, 0.3f, -1.5f}, {1.2f, 1.2f, 1.2f}, {0.1f, 0.2f, 1.0f, 0.5f});
 
-    // Overlay: a half-filled white bar at the top left, a glyph quad whose atlas is opaque on the
-    // left half only, at the top right.
+    // Overlay from the UI module: a half-filled white bar at the top left and a black label at
+    // the top middle; then, through the seam, a glyph quad whose atlas is opaque on its left half
+    // only, at the top right.
+    registerUiTypes();
+    GameObject* hud = kit.engine.createObject("Hud");
+    hud->addComponent<ui::Canvas>();
+    GameObject* barObj = kit.engine.activeScene().createObject("Bar", hud);
+    auto* barRect = barObj->addComponent<ui::RectTransform>();
+    barRect->anchorMin = barRect->anchorMax = barRect->pivot = {0, 1};
+    barRect->anchoredPosition = {20, -20};
+    barRect->size = {200, 100};
+    auto* bar = barObj->addComponent<ui::Image>();
+    bar->type = ui::ImageType::Filled;
+    bar->fillMethod = ui::FillMethod::Horizontal;
+    bar->setFillAmount(0.5f);
+    GameObject* labelObj = kit.engine.activeScene().createObject("Label", hud);
+    auto* labelRect = labelObj->addComponent<ui::RectTransform>();
+    labelRect->anchorMin = labelRect->anchorMax = labelRect->pivot = {0.5f, 1};
+    labelRect->anchoredPosition = {0, -20};
+    labelRect->size = {400, 100};
+    auto* label = labelObj->addComponent<ui::Text>();
+    label->fontSize = 64;
+    label->alignment = ui::TextAnchor::MiddleCenter;
+    label->color = Color::black();
+    label->setText("Hello");
+
     auto atlas = std::make_shared<UiAtlas>();
     atlas->width = 8;
     atlas->height = 8;
@@ -103,8 +129,9 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     ASSERT_TRUE(atlas->finish());
     std::shared_ptr<const UiAtlas> glyphs = atlas;
     const float top = static_cast<float>(size.height);
+    UiOverlay overlay;
     system.setUiSource([&](UiDrawList& ui, ScreenSize) {
-        ui.addImage(20, top - 120, 200, 100, Color::white(), 0.5f);
+        overlay.build(kit.engine, ui);
         Color yellow{1, 1, 0, 1};
         UiVertex a{{1000, top - 120}, {0, 1}, yellow}, b{{1200, top - 120}, {1, 1}, yellow};
         UiVertex c{{1200, top - 20}, {1, 0}, yellow}, d{{1000, top - 20}, {0, 0}, yellow};
@@ -114,7 +141,7 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
 
     for (int i = 0; i < 3; ++i) kit.engine.step(1.0 / 60.0);
     EXPECT_EQ(renderer->stats().frames, 3);
-    EXPECT_EQ(renderer->stats().drawCalls, 3 + 2);
+    EXPECT_EQ(renderer->stats().drawCalls, 3 + 3) << "three meshes; bar, label and glyph batches";
 
     const std::string path = outDir() + "/scene_" + gl->backendName() + ".png";
     std::filesystem::remove(path);
@@ -155,6 +182,15 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     Rgb barFilled = img.at(70, top - 70), barEmpty = img.at(170, top - 70);
     EXPECT_GT(std::min({barFilled.r, barFilled.g, barFilled.b}), 245) << barFilled;
     EXPECT_NEAR(barEmpty.r, 135, 3) << "past the fill amount the sky shows " << barEmpty;
+    int ink = 0, paper = 0;
+    for (int y = static_cast<int>(top) - 120; y < static_cast<int>(top) - 20; ++y)
+        for (int x = 440; x < 840; ++x) {
+            Rgb p = img.at(static_cast<float>(x), static_cast<float>(y));
+            ink += p.r < 40 && p.g < 40 && p.b < 40;
+            paper += std::abs(p.b - 230) < 4;
+        }
+    EXPECT_GT(ink, 1500) << "the label's letters are drawn in black";
+    EXPECT_GT(paper, 20000) << "with the sky between them";
     Rgb inked = img.at(1050, top - 70), blank = img.at(1150, top - 70);
     EXPECT_GT(inked.r, 245) << inked;
     EXPECT_GT(inked.g, 245) << inked;
@@ -168,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, WindowRender, ::testing::Values(true, false),
 struct WindowEvents : ::testing::Test {
     std::unique_ptr<SdlPlatform> platform;
     std::vector<std::string> log;
+    void TearDown() override { Screen::reset(); }  // the window published its size
     void SetUp() override {
         REQUIRE_WINDOW();
         WindowOptions opts;
