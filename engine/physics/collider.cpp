@@ -249,6 +249,7 @@ Bounds MeshCollider::bounds() const {
 }
 
 btCollisionShape* MeshCollider::createShape(const Vec3& scale) const {
+    if (vertices_.empty() && indices_.empty()) return nullptr;  // not filled in yet: nothing to say
     if (convex_) {
         if (vertices_.size() < 4) {
             log::error("MeshCollider on '", gameObject().name(), "': a convex mesh needs at least 4 vertices, has ",
