@@ -5,6 +5,8 @@
 
 #include "engine/core/api.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_types.hpp"
 #include "engine/services/build_settings.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -108,6 +110,27 @@ public:
     }
 };
 
+// Counts the trigger and collision events its object receives.
+class ProbeContacts : public Component {
+public:
+    int enters = 0, exits = 0, hits = 0;
+    std::string lastOther;
+    float lastSpeed = 0;
+    void onTriggerEnter(Collider& other) override {
+        ++enters;
+        lastOther = other.gameObject().name();
+    }
+    void onTriggerExit(Collider& other) override {
+        ++exits;
+        lastOther = other.gameObject().name();
+    }
+    void onCollisionEnter(Collision& c) override {
+        ++hits;
+        lastOther = c.gameObject ? c.gameObject->name() : "";
+        lastSpeed = c.relativeVelocity.length();
+    }
+};
+
 // Calls each binding's action on the target's component, with its argument, as a UI button does.
 class ProbeButton : public Component {
 public:
@@ -180,6 +203,12 @@ void registerProbeTypes() {
         .field("downs", &ProbeInput::downs)
         .field("held", &ProbeInput::held)
         .field("accel", &ProbeInput::accel);
+    registerType<ProbeContacts>("ProbeContacts")
+        .field("enters", &ProbeContacts::enters)
+        .field("exits", &ProbeContacts::exits)
+        .field("hits", &ProbeContacts::hits)
+        .field("lastOther", &ProbeContacts::lastOther)
+        .field("lastSpeed", &ProbeContacts::lastSpeed);
     registerType<ProbeButton>("ProbeButton")
         .field("clicks", &ProbeButton::clicks)
         .field("clicked", &ProbeButton::clicked)
