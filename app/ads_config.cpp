@@ -1,5 +1,7 @@
 #include "app/ads_config.hpp"
 
+#include "game/ads/u_ads.hpp"
+
 namespace app {
 
 namespace {
@@ -25,6 +27,8 @@ eng::ads::AdNetworksConfig adNetworksConfig(const eng::BuildSettings& s, std::ui
     c.placementNetwork.showSeconds = show;
     // A different stream for the second network, so one network's draws do not mirror the other's.
     c.placementNetwork.seed = seed ^ 0x5bd1e9955bd1e995ULL;
+    // The placement the game's rewarded chain falls back on besides the default one.
+    c.placementNetwork.placements = {game::UAds::kRewardedPlacement};
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace app {
@@ -27,6 +28,7 @@ void registerEngineTypes() {
     eng::registerCoreTypes();
     eng::registerPhysicsTypes();
     eng::registerUiTypes();
+    eng::registerRenderTypes();
 }
 
 void ensureEngineSystems(eng::Engine& engine) {

@@ -12,7 +12,8 @@
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
 #include "engine/ui/ui.hpp"
-#include "game/ads/ad_setup.hpp"
+#include "app/ads_config.hpp"
+#include "app/game_app.hpp"
 #include "game/register.hpp"
 
 namespace gametest {
@@ -21,8 +22,7 @@ inline void registerOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    eng::registerUiTypes();
-    registerGameTypes();
+    app::registerAllTypes();  // engine types, then the game's
     declareGameSettings(eng::BuildSettings::global());
 }
 
@@ -47,7 +47,7 @@ struct GameFixture {
     ~GameFixture() { eng::app::setUrlOpener({}); }
 
     // Re-creates the ad networks from the current build settings.
-    void resetAds() { eng::ads::AdNetworks::reset(game::adNetworksConfig(eng::BuildSettings::global())); }
+    void resetAds() { eng::ads::AdNetworks::reset(app::adNetworksConfig(eng::BuildSettings::global(), 1)); }
     void config(const std::string& key, const std::string& value) {
         std::string err = eng::BuildSettings::global().set(key, value);
         if (!err.empty()) throw std::runtime_error(err);
