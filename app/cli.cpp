@@ -37,6 +37,13 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string
         } else if (flag == "--headless") {
             if (!noValue()) return false;
             out.headless = true;
+        } else if (flag == "--window") {
+            if (!noValue()) return false;
+            out.window = true;
+        } else if (flag == "--screenshot") {
+            if (!takeValue("a PNG file")) return false;
+            if (value.empty()) { error = "--screenshot needs a PNG file"; return false; }
+            out.screenshot = value;
         } else if (flag == "--verbose") {
             if (!noValue()) return false;
             out.verbose = true;
@@ -77,6 +84,14 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string
         error = "--script runs the script alone; --scene and --frames do not go with it";
         return false;
     }
+    if (out.window && out.headless) {
+        error = "--window and --headless do not go together";
+        return false;
+    }
+    if (!out.screenshot.empty() && out.headless) {
+        error = "--screenshot needs a window; it does not go with --headless";
+        return false;
+    }
     return true;
 }
 
@@ -92,9 +107,11 @@ Options:
                        networks) and exit: 0 when every expectation held, 1 when one failed,
                        2 when the script is malformed or a command failed (docs/scenarios.md)
   --headless           run without a window
+  --window             open a window even with --frames (fails without a display)
+  --screenshot FILE    when the run ends, save its last frame as a PNG (windowed runs)
   --scene NAME         open this scene instead of build index 0 (a name, or #INDEX)
-  --frames N           stop after N frames of 1/60 s (headless); without it, run until closed
-                       (Ctrl+C or SIGTERM end the run cleanly)
+  --frames N           stop after N frames of 1/60 s (headless unless --window); without it,
+                       run until closed (the window's close box, Ctrl+C or SIGTERM)
   --config KEY=VALUE   override a build setting for this run; may be given more than once
                        (keys: docs/build_settings.md)
   --assets DIR         the data folder: DIR/scenes/catalogue.json and DIR/build_settings.json

@@ -15,6 +15,8 @@ struct CliOptions {
     std::vector<std::string> configs;   // --config KEY=VALUE, in order
     std::string assets;                 // --assets DIR
     bool verbose = false;               // --verbose
+    bool window = false;                // --window: a window even for a bounded run
+    std::string screenshot;             // --screenshot FILE: the last frame, as PNG (windowed)
 };
 
 // False with `error` for an unknown flag, a missing or bad value, or flags that do not go together.
