@@ -43,9 +43,15 @@ for name in "${targets[@]}"; do
     echo "== fuzz_$name: replaying $(ls "$seeds" | wc -l) seeds"
     ASAN_OPTIONS=detect_leaks=1 "$exe" -runs=0 "$seeds"
   else
-    echo "== fuzz_$name: ${seconds}s from $seeds"
-    ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/" "$work" "$seeds"
+    echo "== fuzz_$name: ${seconds}s from $seeds (progress in $work.log)"
+    # The progress lines go to a log; on a finding its end is shown.
+    if ! ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/" "$work" "$seeds" >"$work.log" 2>&1; then
+      tail -n 60 "$work.log"
+      echo "fuzz_$name found a problem; the input is under $work/" >&2
+      exit 1
+    fi
+    grep -E "^stat::(number_of_executed_units|peak_rss_mb)|^Done" "$work.log" || true
   fi
 done
 echo "fuzz: nothing found"
