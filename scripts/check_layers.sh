@@ -9,3 +9,10 @@ if grep -rnE "$names" engine/ ; then
   exit 1
 fi
 echo "check_layers: engine/ holds no game names"
+
+# Nothing runs a shell: programs are started with an argument vector (posix_spawnp).
+if grep -rnE '(^|[^_[:alnum:]])(system|popen)[[:space:]]*\(|"/bin/sh"' engine game app --include='*.cpp' --include='*.hpp'; then
+  echo "check_layers: the calls above run a shell; start programs with an argument vector" >&2
+  exit 1
+fi
+echo "check_layers: no shell is run anywhere"
