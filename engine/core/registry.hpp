@@ -260,6 +260,23 @@ bool argFrom(const Value& v, float& out);
 bool argFrom(const Value& v, std::string& out);
 bool argFrom(const Value& v, GameObject*& out);
 
+// A field read and written straight through a data member of T.
+template <class T, class F>
+FieldInfo memberField(const std::string& name, F T::*member, std::vector<std::string> enumNames = {}) {
+    FieldInfo f;
+    f.name = name;
+    f.type = FieldTraits<F>::desc();
+    f.type.enumNames = std::move(enumNames);
+    f.get = [member](const void* o) { return FieldTraits<F>::to(static_cast<const T*>(o)->*member); };
+    f.set = [member](void* o, const Value& v) {
+        F tmp{};
+        if (!FieldTraits<F>::from(v, tmp)) return false;
+        static_cast<T*>(o)->*member = std::move(tmp);
+        return true;
+    };
+    return f;
+}
+
 template <class T>
 class TypeBuilder {
 public:
@@ -267,18 +284,7 @@ public:
 
     template <class F>
     TypeBuilder& field(const std::string& name, F T::*member, std::vector<std::string> enumNames = {}) {
-        FieldInfo f;
-        f.name = name;
-        f.type = FieldTraits<F>::desc();
-        f.type.enumNames = std::move(enumNames);
-        f.get = [member](const void* o) { return FieldTraits<F>::to(static_cast<const T*>(o)->*member); };
-        f.set = [member](void* o, const Value& v) {
-            F tmp{};
-            if (!FieldTraits<F>::from(v, tmp)) return false;
-            static_cast<T*>(o)->*member = std::move(tmp);
-            return true;
-        };
-        info_.fields.push_back(std::move(f));
+        info_.fields.push_back(memberField(name, member, std::move(enumNames)));
         return *this;
     }
     // A field read and written through accessors (for values whose change must be noticed).
@@ -370,17 +376,7 @@ public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class F>
     RecordBuilder& field(const std::string& name, F T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.type = FieldTraits<F>::desc();
-        f.get = [member](const void* o) { return FieldTraits<F>::to(static_cast<const T*>(o)->*member); };
-        f.set = [member](void* o, const Value& v) {
-            F tmp{};
-            if (!FieldTraits<F>::from(v, tmp)) return false;
-            static_cast<T*>(o)->*member = std::move(tmp);
-            return true;
-        };
-        info_.fields.push_back(std::move(f));
+        info_.fields.push_back(memberField(name, member));
         return *this;
     }
 

@@ -61,6 +61,8 @@ private:
     int addNode(NodeSpec node, int parent);
     int parseObject(const json& j, const std::string& path, int parent);
     int parsePlacement(const json& j, const std::string& path, int parent);
+    // The "components" and "children" lists of an object entry, added to `node`.
+    void parseComponentsAndChildren(const json& j, const std::string& path, int node);
     void parseOverride(const json& j, const std::string& path, int root, const std::string& templateName);
     void parseTransform(const json& j, const std::string& path, int node);
     ComponentSpec parseComponent(const json& j, const std::string& path);
@@ -266,6 +268,24 @@ int FileParser::addNode(NodeSpec node, int parent) {
     return index;
 }
 
+void FileParser::parseComponentsAndChildren(const json& j, const std::string& path, int node) {
+    if (j.contains("components")) {
+        const json& cs = j["components"];
+        std::string cpath = keyPath(path, "components");
+        if (!cs.is_array()) refuse(cpath, "expected a list of components, found " + found(cs));
+        for (size_t i = 0; i < cs.size(); ++i) {
+            ComponentSpec c = parseComponent(cs[i], indexPath(cpath, i));
+            bp_->nodes[static_cast<size_t>(node)].components.push_back(std::move(c));
+        }
+    }
+    if (j.contains("children")) {
+        const json& ch = j["children"];
+        std::string cpath = keyPath(path, "children");
+        if (!ch.is_array()) refuse(cpath, "expected a list of objects, found " + found(ch));
+        for (size_t i = 0; i < ch.size(); ++i) parseObject(ch[i], indexPath(cpath, i), node);
+    }
+}
+
 int FileParser::parseObject(const json& j, const std::string& path, int parent) {
     expectObject(j, path);
     if (j.contains("template")) return parsePlacement(j, path, parent);
@@ -280,21 +300,7 @@ int FileParser::parseObject(const json& j, const std::string& path, int parent) 
     if (j.contains("active")) n.active = expectBool(j["active"], keyPath(path, "active"));
     int index = addNode(std::move(n), parent);
     if (j.contains("transform")) parseTransform(j["transform"], keyPath(path, "transform"), index);
-    if (j.contains("components")) {
-        const json& cs = j["components"];
-        std::string cpath = keyPath(path, "components");
-        if (!cs.is_array()) refuse(cpath, "expected a list of components, found " + found(cs));
-        for (size_t i = 0; i < cs.size(); ++i) {
-            ComponentSpec c = parseComponent(cs[i], indexPath(cpath, i));
-            bp_->nodes[static_cast<size_t>(index)].components.push_back(std::move(c));
-        }
-    }
-    if (j.contains("children")) {
-        const json& ch = j["children"];
-        std::string cpath = keyPath(path, "children");
-        if (!ch.is_array()) refuse(cpath, "expected a list of objects, found " + found(ch));
-        for (size_t i = 0; i < ch.size(); ++i) parseObject(ch[i], indexPath(cpath, i), index);
-    }
+    parseComponentsAndChildren(j, path, index);
     return index;
 }
 
@@ -541,21 +547,7 @@ int FileParser::parsePlacement(const json& j, const std::string& path, int paren
         if (!os.is_array()) refuse(opath, "expected a list of overrides, found " + found(os));
         for (size_t i = 0; i < os.size(); ++i) parseOverride(os[i], indexPath(opath, i), root, name);
     }
-    if (j.contains("components")) {
-        const json& cs = j["components"];
-        std::string cpath = keyPath(path, "components");
-        if (!cs.is_array()) refuse(cpath, "expected a list of components, found " + found(cs));
-        for (size_t i = 0; i < cs.size(); ++i) {
-            ComponentSpec c = parseComponent(cs[i], indexPath(cpath, i));
-            bp_->nodes[static_cast<size_t>(root)].components.push_back(std::move(c));
-        }
-    }
-    if (j.contains("children")) {
-        const json& ch = j["children"];
-        std::string cpath = keyPath(path, "children");
-        if (!ch.is_array()) refuse(cpath, "expected a list of objects, found " + found(ch));
-        for (size_t i = 0; i < ch.size(); ++i) parseObject(ch[i], indexPath(cpath, i), root);
-    }
+    parseComponentsAndChildren(j, path, root);
     return root;
 }
 
