@@ -11,6 +11,8 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/world_impl.hpp"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 namespace eng {
 
 using namespace physics_detail;
@@ -651,6 +653,8 @@ bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
     if (!stepping_) impl_->sync();
     btVector3 from = toBt(q.origin), to = toBt(q.origin + dir * dist);
     ClosestRay cb(q);
+    // The default sub-simplex cast strays by centimetres on large boxes; GJK is exact enough.
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl_->world->rayTest(from, to, cb);
     if (!cb.hitCollider) return false;
     hit.collider = cb.hitCollider->collider;
