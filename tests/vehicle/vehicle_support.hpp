@@ -25,6 +25,7 @@ struct DrivingFixture {
         eng::registerVehicleTypes();
         engine.addTemplate("Reference Car", eng::makeReferenceCar());
     }
+    eng::PhysicsWorld& world() { return eng::PhysicsWorld::ensure(engine); }
     eng::GameObject* ground(const std::string& name = "Plane", float size = 2000) {
         auto* g = engine.createObject(name);
         g->transform().setPosition({0, -0.5f, 0});
