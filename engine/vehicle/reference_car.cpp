@@ -35,12 +35,14 @@ std::unique_ptr<GameObject> makeReferenceCar(const std::string& name, const CarT
         root->addComponent<ContinuousTransmission>();
     else
         root->addComponent<GearboxTransmission>();
-    root->addComponent<DriftAssist>();
-    root->addComponent<AirControl>();
-    root->addComponent<VehicleDamage>();
-    root->addComponent<VehicleReset>();
-    root->addComponent<SteeringModeSwitcher>();
-    root->addComponent<DesktopInput>();
+    if (tuning.playerParts) {
+        root->addComponent<DriftAssist>();
+        root->addComponent<AirControl>();
+        root->addComponent<VehicleDamage>();
+        root->addComponent<VehicleReset>();
+        root->addComponent<SteeringModeSwitcher>();
+        root->addComponent<DesktopInput>();
+    }
 
     struct Spot { const char* name; float x, z; bool front; };
     const Spot spots[] = {{"Wheel FL", -0.8f, 1.35f, true}, {"Wheel FR", 0.8f, 1.35f, true},

@@ -22,6 +22,8 @@ struct CarTuning {
     bool allWheelDrive = false;
     bool continuousTransmission = false;
     float maxSteerAngle = 35;
+    // Drift assist, air control, damage, reset, steering presets and desktop input.
+    bool playerParts = true;
 };
 
 std::unique_ptr<GameObject> makeReferenceCar(const std::string& name = "Reference Car", const CarTuning& tuning = {});
