@@ -49,6 +49,8 @@ Engine::~Engine() {
     asyncLoads_.clear();
     waiting_.clear();
     routines_.clear();
+    systems_.clear();
+    ownedSystems_.clear();
     g_current = previous_;
 }
 

@@ -142,6 +142,15 @@ public:
     // ---- systems ----
     void addSystem(EngineSystem* s);
     void removeSystem(EngineSystem* s);
+    // The engine's own system of type T, made and added on first use; it lives as long as the engine.
+    template <class T>
+    T& ensureSystem() {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        ownedSystems_.push_back(std::make_unique<T>());
+        addSystem(ownedSystems_.back().get());
+        return static_cast<T&>(*ownedSystems_.back());
+    }
 
     // ---- engine internals (components, objects, routines) ----
     void registerComponent(Component* c);
@@ -215,6 +224,7 @@ private:
     TemplateResolver resolver_;
     std::unique_ptr<SettingsStore> prefs_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     Engine* previous_ = nullptr;
 };
 

@@ -323,6 +323,15 @@ public:
         info_.actions[name] = std::move(a);
         return *this;
     }
+    template <class R>
+    TypeBuilder& action(const std::string& name, R (T::*fn)() const) {
+        ActionInfo a{name, ArgKind::None, {}, [fn](void* o, const Value&) {
+                          (static_cast<const T*>(o)->*fn)();
+                          return true;
+                      }};
+        info_.actions[name] = std::move(a);
+        return *this;
+    }
     template <class R, class A>
     TypeBuilder& action(const std::string& name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;

@@ -25,22 +25,23 @@ struct Value {
                                  Ref<GameObject>, Ref<Component>, ValueList, RecordValue>;
     Storage v;
 
-    Value() = default;
-    Value(bool b) : v(b) {}
-    Value(int i) : v(i) {}
-    Value(float f) : v(f) {}
-    Value(double d) : v(static_cast<float>(d)) {}
-    Value(const char* s) : v(std::string(s)) {}
-    Value(std::string s) : v(std::move(s)) {}
-    Value(Vec2 x) : v(x) {}
-    Value(Vec3 x) : v(x) {}
-    Value(Vec4 x) : v(x) {}
-    Value(Quat x) : v(x) {}
-    Value(Color x) : v(x) {}
-    Value(Ref<GameObject> r) : v(std::move(r)) {}
-    Value(Ref<Component> r) : v(std::move(r)) {}
-    Value(ValueList l) : v(std::move(l)) {}
-    Value(RecordValue r) : v(std::move(r)) {}
+    // Defined below RecordEntry: building the variant needs every alternative complete.
+    Value();
+    Value(bool b);
+    Value(int i);
+    Value(float f);
+    Value(double d);
+    Value(const char* s);
+    Value(std::string s);
+    Value(Vec2 x);
+    Value(Vec3 x);
+    Value(Vec4 x);
+    Value(Quat x);
+    Value(Color x);
+    Value(Ref<GameObject> r);
+    Value(Ref<Component> r);
+    Value(ValueList l);
+    Value(RecordValue r);
 
     bool empty() const { return std::holds_alternative<std::monostate>(v); }
     template <class T> bool is() const { return std::holds_alternative<T>(v); }
@@ -56,5 +57,22 @@ struct RecordEntry {
     std::string name;
     Value value;
 };
+
+inline Value::Value() = default;
+inline Value::Value(bool b) : v(b) {}
+inline Value::Value(int i) : v(i) {}
+inline Value::Value(float f) : v(f) {}
+inline Value::Value(double d) : v(static_cast<float>(d)) {}
+inline Value::Value(const char* s) : v(std::string(s)) {}
+inline Value::Value(std::string s) : v(std::move(s)) {}
+inline Value::Value(Vec2 x) : v(x) {}
+inline Value::Value(Vec3 x) : v(x) {}
+inline Value::Value(Vec4 x) : v(x) {}
+inline Value::Value(Quat x) : v(x) {}
+inline Value::Value(Color x) : v(x) {}
+inline Value::Value(Ref<GameObject> r) : v(std::move(r)) {}
+inline Value::Value(Ref<Component> r) : v(std::move(r)) {}
+inline Value::Value(ValueList l) : v(std::move(l)) {}
+inline Value::Value(RecordValue r) : v(std::move(r)) {}
 
 }  // namespace eng

@@ -13,6 +13,11 @@
 #include "engine/net/url.hpp"
 
 namespace eng {
+
+BuildSettings& BuildSettings::global() {
+    static BuildSettings settings;
+    return settings;
+}
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 1u << 20;  // build settings are a few hundred bytes

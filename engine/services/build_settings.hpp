@@ -48,6 +48,8 @@ struct StringRule {
 
 class BuildSettings {
 public:
+    // The program's settings: the app declares and loads them at start-up, scripts read them.
+    static BuildSettings& global();
     enum class Kind { String, Url, Number, Fill };
 
     // Each returns false (and logs an error) if the key is empty or already declared, or if the

@@ -1,0 +1,201 @@
+#include "app/program.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/ad_overlay.hpp"
+#include "app/cli.hpp"
+#include "app/game_app.hpp"
+#include "app/scenario/runner.hpp"
+#include "engine/core/log.hpp"
+#include "engine/data/scene_loader.hpp"
+#include "engine/platform/input_bridge.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace app {
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void onStopSignal(int) { g_stop.store(true); }
+
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool applyConfigs(GameApp& app, const CliOptions& opts) {
+    for (const auto& c : opts.configs) {
+        std::string error = app.overrideSetting(c);
+        if (!error.empty()) {
+            std::cerr << "stuntline: --config " << c << " refused: " << error << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+int runScript(const CliOptions& opts, AppConfig cfg) {
+    std::string text, error;
+    if (!eng::data::readTextFile(opts.script, 16u << 20, text, error)) {
+        std::cerr << "stuntline: cannot read the script: " << error << '\n';
+        return 2;
+    }
+    cfg.persistentStore = false;
+    GameApp app(cfg);
+    if (!applyConfigs(app, opts)) return 2;
+    scenario::Runner runner(app, std::cout, std::cerr);
+    std::string folder = std::filesystem::absolute(opts.script).parent_path().string();
+    int code = runner.run(text, folder);
+    app.shutdown();
+    std::cout.flush();
+    return code;
+}
+
+// The window, its renderer and the advert overlay, joined to the running engine.
+struct Window {
+    std::unique_ptr<eng::Platform> platform;
+    std::unique_ptr<eng::Renderer> renderer;
+    std::unique_ptr<eng::RenderSystem> render;
+    std::unique_ptr<AdOverlay> adverts;
+    ~Window() { close(); }
+    // Before the engine goes: everything here is joined to it. The renderer needs the GL
+    // context, so it goes before the platform.
+    void close() {
+        adverts.reset();
+        render.reset();
+        renderer.reset();
+        platform.reset();
+    }
+};
+
+int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
+    std::string logPath = eng::log::defaultLogPath("stuntline");
+    bool logOpen = eng::log::openFile(logPath);
+    cfg.persistentStore = true;
+    cfg.adSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (opts.frames) cfg.adSeed = 1;  // a bounded run replays exactly
+    GameApp app(cfg);
+    if (!applyConfigs(app, opts)) return 2;
+    Window win;
+    if (window) {
+        eng::WindowOptions wo;
+        wo.title = "Stuntline";
+        win.platform = eng::Platform::create(wo, false);
+        if (!win.platform->hasWindow()) {
+            if (opts.window || !opts.screenshot.empty()) {
+                std::cerr << "stuntline: no window could be opened (see the log)\n";
+                return 2;
+            }
+            std::cout << "stuntline: no window could be opened; running headless\n";
+            win.platform.reset();
+            window = false;
+        }
+    }
+    std::cout << "stuntline: " << (window ? "windowed" : "headless") << ", assets " << app.assetsDir() << ", settings "
+              << app.storeDescription() << ", log "
+              << (logOpen ? logPath : std::string("(none: cannot open ") + logPath + ")") << '\n';
+    std::string error;
+    bool missing = false;
+    if (!app.launch(error, opts.scene, &missing)) {
+        if (!(missing && opts.scene.empty())) {
+            std::cerr << "stuntline: " << error << '\n';
+            return 2;
+        }
+        std::cout << "stuntline: " << error << " yet: running an empty world\n";
+    } else {
+        const eng::Scene& s = app.engine().activeScene();
+        std::cout << "stuntline: running scene '" << s.name() << "' (build index " << s.buildIndex() << ")\n";
+    }
+    if (window) {
+        win.platform->attach(app.engine());
+        eng::connectInput(*win.platform);
+        win.renderer = win.platform->createRenderer();
+        eng::Platform* platform = win.platform.get();
+        win.render = std::make_unique<eng::RenderSystem>(app.engine(), *win.renderer,
+                                                         [platform] { return platform->drawableSize(); });
+        win.adverts = std::make_unique<AdOverlay>(app.engine());
+    }
+    installStopHandlers();
+    auto stopping = [&] { return g_stop.load() || (win.platform && win.platform->quitRequested()); };
+    const double dt = 1.0 / 60.0;
+    long long done = 0;
+    if (opts.frames) {
+        std::cout << "stuntline: " << *opts.frames << " frames of 1/60 s\n";
+        for (; done < *opts.frames && !stopping(); ++done) app.frame(dt);
+    } else {
+        std::cout << "stuntline: until " << (window ? "the window is closed" : "interrupted (Ctrl+C or SIGTERM)") << '\n';
+        using clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
+        auto next = clock::now();
+        auto last = clock::now();
+        while (!stopping()) {
+            auto now = clock::now();
+            // A window paces itself by the display (vsync) and advances by the time that passed.
+            double frameDt = window ? std::chrono::duration<double>(now - last).count() : dt;
+            last = now;
+            app.frame(frameDt > 0 ? frameDt : dt);
+            ++done;
+            if (!window) {
+                next += period;
+                now = clock::now();
+                if (now - next > std::chrono::milliseconds(250)) next = now;  // far behind: do not race to catch up
+                std::this_thread::sleep_until(next);
+            }
+        }
+    }
+    std::cout << "stuntline: stopped after " << done << " frames in scene '" << app.engine().activeScene().name() << "'"
+              << (g_stop.load() ? " (interrupted)" : "") << '\n';
+    int code = 0;
+    if (!opts.screenshot.empty()) {
+        if (win.render && win.render->saveScreenshot(opts.screenshot)) {
+            std::cout << "stuntline: screenshot saved to " << opts.screenshot << '\n';
+        } else {
+            std::cerr << "stuntline: the screenshot could not be saved to " << opts.screenshot << '\n';
+            code = 2;
+        }
+    }
+    win.close();
+    app.shutdown();
+    eng::log::openFile("");
+    return code;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, void (*extraTypes)()) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CliOptions opts;
+    std::string error;
+    if (!parseCli(args, opts, error)) {
+        std::cerr << "stuntline: " << error << '\n';
+        return 2;
+    }
+    if (opts.help) {
+        std::cout << helpText();
+        return 0;
+    }
+    registerAllTypes(extraTypes);
+    if (opts.verbose) eng::log::setStderrLevel(eng::log::Level::Debug);
+    else if (!opts.script.empty()) eng::log::setStderrLevel(eng::log::Level::Warning);
+
+    AppConfig cfg;
+    cfg.assetsDir = opts.assets.empty() ? defaultAssetsDir(argc > 0 ? argv[0] : "stuntline") : opts.assets;
+    if (!opts.script.empty()) return runScript(opts, cfg);
+    // A window when asked for, or for an open-ended run where a display is there.
+    bool window = opts.window || !opts.screenshot.empty() ||
+                  (!opts.headless && !opts.frames && eng::Platform::displayAvailable());
+    return runPlay(opts, cfg, window);
+}
+
+}  // namespace app

@@ -1,0 +1,289 @@
+#include "engine/input/input.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/core/log.hpp"
+
+namespace eng {
+
+namespace {
+
+struct TouchEvent {
+    enum Kind { Down, Move, Up, Cancel } kind;
+    int id;
+    Vec2 pos;
+};
+
+struct InputState {
+    // Keys and mouse buttons share one table; mouse buttons are named "mouse 0", "mouse 1", ...
+    std::set<std::string> held;
+    std::set<std::string> taps;  // down in the coming frame at least
+    std::set<std::string> down;  // this frame
+    std::set<std::string> prev;  // the frame before
+    Vec2 mouse;
+    std::vector<Touch> touches;
+    std::vector<TouchEvent> pending;
+    Vec3 accel;
+    Vec3 emulated{0, -1, 0};
+    bool emulate = false;
+    std::string keyLeft = "left", keyRight = "right", keyForward = "up", keyBack = "down";
+};
+
+InputState& st() {
+    static InputState s;
+    return s;
+}
+
+const std::map<std::string, std::string>& aliases() {
+    static const std::map<std::string, std::string> m = {
+        {"esc", "escape"},          {"enter", "return"},          {"spacebar", "space"},
+        {"leftarrow", "left"},      {"rightarrow", "right"},      {"uparrow", "up"},
+        {"downarrow", "down"},      {"left arrow", "left"},       {"right arrow", "right"},
+        {"up arrow", "up"},         {"down arrow", "down"},       {"leftshift", "left shift"},
+        {"rightshift", "right shift"}, {"leftcontrol", "left ctrl"}, {"rightcontrol", "right ctrl"},
+        {"left control", "left ctrl"}, {"right control", "right ctrl"}, {"leftalt", "left alt"},
+        {"rightalt", "right alt"},  {"del", "delete"},            {"alpha0", "0"},
+        {"alpha1", "1"},            {"alpha2", "2"},              {"alpha3", "3"},
+        {"alpha4", "4"},            {"alpha5", "5"},              {"alpha6", "6"},
+        {"alpha7", "7"},            {"alpha8", "8"},              {"alpha9", "9"},
+    };
+    return m;
+}
+
+std::string mouseKey(int button) { return "mouse " + std::to_string(button); }
+
+bool validButton(int button) {
+    if (button >= 0 && button < 8) return true;
+    log::warn("Input: mouse button ", button, " does not exist (0..7)");
+    return false;
+}
+
+Touch* findTouch(int id) {
+    for (auto& t : st().touches)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+bool isDown(const std::string& k) { return st().down.count(k) > 0; }
+
+float approach(float cur, float target, float maxDelta) { return moveTowards(cur, target, maxDelta); }
+
+}  // namespace
+
+const char* touchPhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "?";
+}
+
+std::string Input::keyName(std::string_view name) {
+    std::string s;
+    s.reserve(name.size());
+    for (char c : name) s.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    size_t first = s.find_first_not_of(' ');
+    s = first == std::string::npos ? std::string() : s.substr(first);
+    auto it = aliases().find(s);
+    return it == aliases().end() ? s : it->second;
+}
+
+bool Input::getKey(std::string_view name) { return isDown(keyName(name)); }
+bool Input::getKeyDown(std::string_view name) {
+    std::string k = keyName(name);
+    return isDown(k) && !st().prev.count(k);
+}
+bool Input::getKeyUp(std::string_view name) {
+    std::string k = keyName(name);
+    return !isDown(k) && st().prev.count(k);
+}
+bool Input::anyKey() {
+    for (auto& k : st().down)
+        if (k.rfind("mouse ", 0) != 0) return true;
+    return false;
+}
+bool Input::anyKeyDown() {
+    for (auto& k : st().down)
+        if (k.rfind("mouse ", 0) != 0 && !st().prev.count(k)) return true;
+    return false;
+}
+
+void Input::pressKey(std::string_view name) {
+    std::string k = keyName(name);
+    if (k.empty()) {
+        log::warn("Input: a key press needs a key name");
+        return;
+    }
+    st().taps.insert(k);
+}
+
+void Input::setKeyHeld(std::string_view name, bool held) {
+    std::string k = keyName(name);
+    if (k.empty()) {
+        log::warn("Input: a held key needs a key name");
+        return;
+    }
+    if (held) {
+        st().held.insert(k);
+        st().taps.insert(k);
+    } else {
+        st().held.erase(k);
+    }
+}
+
+Vec2 Input::mousePosition() { return st().mouse; }
+void Input::setMousePosition(Vec2 pixels) { st().mouse = pixels; }
+bool Input::getMouseButton(int button) { return validButton(button) && isDown(mouseKey(button)); }
+bool Input::getMouseButtonDown(int button) {
+    return validButton(button) && isDown(mouseKey(button)) && !st().prev.count(mouseKey(button));
+}
+bool Input::getMouseButtonUp(int button) {
+    return validButton(button) && !isDown(mouseKey(button)) && st().prev.count(mouseKey(button));
+}
+void Input::setMouseButtonHeld(int button, bool held) {
+    if (!validButton(button)) return;
+    if (held) {
+        st().held.insert(mouseKey(button));
+        st().taps.insert(mouseKey(button));
+    } else {
+        st().held.erase(mouseKey(button));
+    }
+}
+
+int Input::touchCount() { return static_cast<int>(st().touches.size()); }
+const Touch& Input::getTouch(int index) {
+    static const Touch none{};
+    if (index < 0 || index >= touchCount()) {
+        log::warn("Input: no touch with index ", index, " (", touchCount(), " touches)");
+        return none;
+    }
+    return st().touches[static_cast<size_t>(index)];
+}
+const std::vector<Touch>& Input::touches() { return st().touches; }
+void Input::touchDown(int id, Vec2 p) { st().pending.push_back({TouchEvent::Down, id, p}); }
+void Input::touchMove(int id, Vec2 p) { st().pending.push_back({TouchEvent::Move, id, p}); }
+void Input::touchUp(int id, Vec2 p) { st().pending.push_back({TouchEvent::Up, id, p}); }
+void Input::touchCancel(int id) {
+    Vec2 p;
+    if (Touch* t = findTouch(id)) p = t->position;
+    for (auto& e : st().pending)
+        if (e.id == id) p = e.pos;
+    st().pending.push_back({TouchEvent::Cancel, id, p});
+}
+
+Vec3 Input::acceleration() { return st().emulate ? st().emulated : st().accel; }
+void Input::setAcceleration(Vec3 g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        log::warn("Input: acceleration reading ", toString(g), " ignored (not a number)");
+        return;
+    }
+    st().accel = g;
+}
+void Input::setAccelerationEmulated(bool on) {
+    if (on && !st().emulate) st().emulated = {0, -1, 0};
+    st().emulate = on;
+}
+bool Input::accelerationEmulated() { return st().emulate; }
+void Input::setEmulationKeys(std::string left, std::string right, std::string forward, std::string back) {
+    st().keyLeft = keyName(left);
+    st().keyRight = keyName(right);
+    st().keyForward = keyName(forward);
+    st().keyBack = keyName(back);
+}
+
+void Input::advanceFrame(double realDt) {
+    InputState& s = st();
+    // Keys and buttons.
+    s.prev = std::move(s.down);
+    s.down = s.held;
+    s.down.insert(s.taps.begin(), s.taps.end());
+    s.taps.clear();
+
+    // Touches: last frame's ended fingers go, the rest settle, then the queued events apply. A
+    // finger may change phase only once per frame from Began to Ended; a lift queued right
+    // behind its touch waits for the next frame so that scripts see both.
+    s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
+                                   [](const Touch& t) {
+                                       return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                   }),
+                    s.touches.end());
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    std::vector<TouchEvent> later;
+    std::set<int> deferred;
+    for (const TouchEvent& e : s.pending) {
+        if (deferred.count(e.id)) {
+            later.push_back(e);
+            continue;
+        }
+        Touch* t = findTouch(e.id);
+        switch (e.kind) {
+            case TouchEvent::Down:
+                if (!t) {
+                    s.touches.push_back(Touch{e.id, e.pos, {}, TouchPhase::Began});
+                } else if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) {
+                    later.push_back(e);  // the same finger again: a new touch in the next frame
+                    deferred.insert(e.id);
+                } else {
+                    t->deltaPosition = t->deltaPosition + (e.pos - t->position);
+                    t->position = e.pos;
+                    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                }
+                break;
+            case TouchEvent::Move:
+                if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) break;
+                if (e.pos == t->position) break;
+                t->deltaPosition = t->deltaPosition + (e.pos - t->position);
+                t->position = e.pos;
+                if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                break;
+            case TouchEvent::Up:
+            case TouchEvent::Cancel:
+                if (!t) break;
+                if (t->phase == TouchPhase::Began) {
+                    later.push_back(e);
+                    deferred.insert(e.id);
+                    break;
+                }
+                t->deltaPosition = t->deltaPosition + (e.pos - t->position);
+                t->position = e.pos;
+                t->phase = e.kind == TouchEvent::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+                break;
+        }
+    }
+    s.pending = std::move(later);
+
+    // Emulated tilt.
+    if (s.emulate) {
+        float dx = (isDown(s.keyRight) ? 0.5f : 0.0f) - (isDown(s.keyLeft) ? 0.5f : 0.0f);
+        float dz = (isDown(s.keyForward) ? 0.5f : 0.0f) - (isDown(s.keyBack) ? 0.5f : 0.0f);
+        float step = static_cast<float>(std::max(0.0, realDt)) * 4.0f;
+        s.emulated.x = approach(s.emulated.x, dx, step);
+        s.emulated.y = -1;
+        s.emulated.z = approach(s.emulated.z, dz, step);
+    }
+}
+
+void Input::reset() { st() = InputState{}; }
+
+InputSystem& InputSystem::ensure(Engine& engine) {
+    // One process-wide system: input is process-wide, and a system that outlives an engine holds
+    // nothing of it. Adding it to an engine twice is a no-op.
+    static InputSystem system;
+    engine.addSystem(&system);
+    return system;
+}
+
+void InputSystem::beginFrame(double realDt) { Input::advanceFrame(realDt); }
+
+}  // namespace eng

@@ -1,0 +1,86 @@
+#pragma once
+// The renderer interface and its headless back end, and the frame system that drives one.
+// Back ends: NullRenderer (headless: counts what it would draw) and GlRenderer (OpenGL ES 3 /
+// desktop GL 3.3 core). Both draw a RenderFrame gathered from the scene the same way.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/render_frame.hpp"
+#include "engine/render/ui_overlay.hpp"
+
+namespace eng {
+
+struct RenderStats {
+    std::int64_t frames = 0;          // frames drawn since the renderer was made
+    int drawCalls = 0;                // in the last frame: one per mesh per camera, one per UI batch
+    int cameras = 0;                  // camera views in the last frame
+    int uiBatches = 0;                // UI batches in the last frame
+    std::int64_t totalDrawCalls = 0;  // since the renderer was made
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual const char* backendName() const = 0;
+    // Draws the frame (not yet shown: the platform presents it at the end of the frame).
+    void render(const RenderFrame& frame);
+    // Writes the last drawn frame as a PNG. False, with a log line, when there is none or the
+    // back end cannot read pixels back (headless).
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    const RenderStats& stats() const { return stats_; }
+
+protected:
+    // Returns the number of draw calls made.
+    virtual int draw(const RenderFrame& frame) = 0;
+
+private:
+    RenderStats stats_;
+};
+
+// Headless: draws nothing, counts what a window would draw.
+class NullRenderer : public Renderer {
+public:
+    const char* backendName() const override { return "null"; }
+    bool saveScreenshot(const std::string& path) override;
+
+protected:
+    int draw(const RenderFrame& frame) override;
+};
+
+// Fills the frame's UI draw list, given the screen size.
+using UiSource = std::function<void(UiDrawList& out, ScreenSize screen)>;
+
+// Gathers the scene and draws it in the engine's render phase of every frame. It joins the
+// engine's systems when made and leaves them when destroyed.
+class RenderSystem : public EngineSystem {
+public:
+    using SizeSource = std::function<ScreenSize()>;
+    RenderSystem(Engine& engine, Renderer& renderer, SizeSource screenSize);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void render() override;
+    // Replaces what fills the overlay; by default it is the UI module's canvases (UiOverlay).
+    void setUiSource(UiSource source) { ui_ = std::move(source); }
+    bool saveScreenshot(const std::string& path) { return renderer_.saveScreenshot(path); }
+    Renderer& renderer() { return renderer_; }
+    // The frame drawn last (for tools and tests).
+    const RenderFrame& lastFrame() const { return frame_; }
+
+private:
+    Engine& engine_;
+    Renderer& renderer_;
+    SizeSource size_;
+    UiSource ui_;
+    UiOverlay overlay_;
+    RenderFrame frame_;
+};
+
+// Registers Camera, Light and MeshRenderer with their fields. Safe to call more than once.
+void registerRenderTypes();
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#include "engine/render/ui_overlay.hpp"
+
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/text.hpp"
+
+namespace eng {
+
+std::shared_ptr<const UiAtlas> UiOverlay::atlasFor(const std::shared_ptr<ui::Font>& font) {
+    if (!font || !font->valid()) return nullptr;
+    const ui::FontAtlas& src = font->atlas();
+    CachedAtlas& c = atlases_[font.get()];
+    if (c.atlas && !c.font.expired() && c.revision == src.revision()) return c.atlas;
+    auto a = std::make_shared<UiAtlas>();
+    a->width = src.width();
+    a->height = src.height();
+    a->channels = 1;
+    a->pixels = src.pixels();
+    if (!a->finish()) return nullptr;
+    c.font = font;
+    c.revision = src.revision();
+    c.atlas = std::move(a);
+    return c.atlas;
+}
+
+void UiOverlay::build(const Engine& engine, UiDrawList& out) {
+    std::vector<ui::Canvas*> canvases;
+    engine.forEachObject(
+        [&](GameObject& o) {
+            for (ui::Canvas* c : o.getComponents<ui::Canvas>())
+                if (c->isActiveAndEnabled() && c->isRoot()) canvases.push_back(c);
+        },
+        false);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortOrder < b->sortOrder; });
+
+    for (ui::Canvas* canvas : canvases) {
+        std::vector<GameObject*> stack{&canvas->gameObject()};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf()) continue;
+            for (ui::Graphic* g : o->getComponents<ui::Graphic>()) {
+                if (!g->isActiveAndEnabled()) continue;
+                const auto& mesh = g->mesh();  // may rasterise glyphs, so before the atlas is read
+                if (mesh.empty()) continue;
+                std::shared_ptr<const UiAtlas> atlas;
+                if (auto* text = dynamic_cast<ui::Text*>(g)) {
+                    atlas = atlasFor(text->fontAsset());
+                    if (!atlas) continue;  // a broken font has no pixels to show
+                }
+                bool anyVisible = false;
+                for (const auto& v : mesh) anyVisible |= v.color.a > 0;
+                if (!anyVisible) continue;
+                ui::Affine2 toScreen = g->localToScreen();
+                scratch_.clear();
+                scratch_.reserve(mesh.size());
+                for (const auto& v : mesh)
+                    scratch_.push_back(UiVertex{toScreen.apply({v.position.x, v.position.y}), v.uv, v.color});
+                out.addTriangles(atlas, scratch_.data(), scratch_.size());
+            }
+            // Children in hierarchy order: pushed last to first.
+            const auto& kids = o->children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+        }
+    }
+    for (auto it = atlases_.begin(); it != atlases_.end();)
+        it = it->second.font.expired() ? atlases_.erase(it) : std::next(it);
+}
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#include "game/ads/rate_us_manager.hpp"
+
+#include "engine/core/registry.hpp"
+#include "engine/services/application.hpp"
+#include "engine/services/build_settings.hpp"
+#include "game/flow/stored_progress.hpp"
+
+namespace game {
+
+void RateUsManager::awake() {
+    auto& settings = eng::BuildSettings::global();
+    if (androidStoreUrl.empty()) androidStoreUrl = settings.getString("urls.rate_prompt_android");
+    if (iosStoreUrl.empty()) iosStoreUrl = settings.getString("urls.rate_prompt_ios");
+    if (acceptUrl.empty()) acceptUrl = settings.getString("urls.rate_prompt_accept");
+    // Runs when the scene's objects are created, before the main menu's first start.
+    if (eng::Prefs::getInt(keys::RatePopUp, 10) != 10) gameObject().setActive(false);
+}
+
+void RateUsManager::OnClickedYes() {
+    eng::app::openUrl(acceptUrl);
+    eng::Prefs::setInt(keys::RatePopUp, 1);
+    gameObject().setActive(false);
+}
+
+void RateUsManager::OnClickedLater() { gameObject().setActive(false); }
+
+void RateUsManager::OnClickedNever() {
+    eng::Prefs::setInt(keys::NUMOFLEVELPLAYED, -1);
+    eng::Prefs::save();
+}
+
+void RateUsManager::CheckIfPromptRateDialogue() {
+    int count = eng::Prefs::getInt(keys::NUMOFLEVELPLAYED, 2) + 1;
+    eng::log::info("Count", count);
+    if (count <= NumberOfLevelPlayedToShowRateUs) eng::Prefs::setInt(keys::NUMOFLEVELPLAYED, count);
+    eng::Prefs::save();
+}
+
+void RateUsManager::registerType() {
+    eng::registerType<RateUsManager>("RateUsManager")
+        .field("NumberOfLevelPlayedToShowRateUs", &RateUsManager::NumberOfLevelPlayedToShowRateUs)
+        .field("androidStoreUrl", &RateUsManager::androidStoreUrl)
+        .field("iosStoreUrl", &RateUsManager::iosStoreUrl)
+        .field("acceptUrl", &RateUsManager::acceptUrl)
+        .field("yesButton", &RateUsManager::yesButton)
+        .field("laterButton", &RateUsManager::laterButton)
+        .field("neverButton", &RateUsManager::neverButton)
+        .field("canvasGroup", &RateUsManager::canvasGroup)
+        .action("OnClickedYes", &RateUsManager::OnClickedYes)
+        .action("OnClickedLater", &RateUsManager::OnClickedLater)
+        .action("OnClickedNever", &RateUsManager::OnClickedNever)
+        .action("CheckIfPromptRateDialogue", &RateUsManager::CheckIfPromptRateDialogue);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "game/flow/loading_screen.hpp"
+
+#include "engine/core/registry.hpp"
+
+namespace game {
+
+void LoadingScreen::LoadLevel(std::string sceneindex) { startRoutine(loadRoutine(std::move(sceneindex))); }
+
+eng::Routine LoadingScreen::loadRoutine(std::string sceneName) {
+    // An unknown name is reported by the engine; the canvas then stays up with an empty bar.
+    std::shared_ptr<eng::AsyncLoad> op = eng::SceneManager::loadSceneAsync(sceneName);
+    if (!op) co_return;
+    while (!op->isDone()) {
+        // The engine's progress stops at 0.9 until the scene is switched in: full bar there.
+        if (progressBar) progressBar->setFillAmount(eng::clamp01(op->progress() / 0.9f));
+        co_await eng::NextFrame{};
+    }
+}
+
+void LoadingScreen::registerType() {
+    eng::registerType<LoadingScreen>("LoadingScreen")
+        .field("progressBar", &LoadingScreen::progressBar)
+        .action("LoadLevel", &LoadingScreen::LoadLevel);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets everything up, then runs every test: the CTest suite (all labels), the engine tests again
+# under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+JOBS="${JOBS:-$(nproc)}"
+if [ "$JOBS" -gt 8 ]; then JOBS=8; fi
+
+echo "== tests (ctest, every label)"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+echo "== sanitizer build (ASan + UBSan): every layer's unit tests and the scenario scripts"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTUNTLINE_SANITIZE=ON -DSTUNTLINE_BENCH=OFF >/dev/null
+san_targets=()
+for t in test_engine test_store test_physics test_vehicle test_traffic test_ui test_ads test_net test_game; do
+  if [ -n "$(ls tests/${t#test_}/*.cpp 2>/dev/null)" ]; then san_targets+=("$t"); fi
+done
+cmake --build build-asan -j "$JOBS" --target "${san_targets[@]}" stuntline stuntline_probe
+labels=$(IFS='|'; echo "${san_targets[*]//test_/}|scenario")
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L "^(${labels})\$"
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzzing"
+  scripts/fuzz.sh
+fi
+echo "== all tests passed"
