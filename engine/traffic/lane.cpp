@@ -45,15 +45,14 @@ float Lane::wrap(float s) const {
     return clamp(s, 0.0f, len);
 }
 
-float Lane::ahead(float from, float to) const {
+float Lane::ahead(float from, float to) const { return ahead(from, to, loop ? length() : 0.0f); }
+
+float Lane::ahead(float from, float to, float len) {
     float d = to - from;
-    if (loop) {
-        float len = length();
-        if (len > 0) {
-            d = std::fmod(d, len);
-            if (d < -len * 0.5f) d += len;
-            if (d > len * 0.5f) d -= len;
-        }
+    if (len > 0) {
+        d = std::fmod(d, len);
+        if (d < -len * 0.5f) d += len;
+        if (d > len * 0.5f) d -= len;
     }
     return d;
 }

@@ -28,6 +28,8 @@ public:
     // Signed distance from a to b along the direction of travel (looping lanes take the short way
     // forwards, within half a lap).
     float ahead(float from, float to) const;
+    // The same for a lane of this lap length (0: an open lane).
+    static float ahead(float from, float to, float lapLength);
 
 private:
     void refresh() const;

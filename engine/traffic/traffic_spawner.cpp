@@ -45,10 +45,11 @@ TrafficCar* TrafficSpawner::carAhead(const TrafficCar& me, float range, float& g
     if (!l) return nullptr;
     TrafficCar* best = nullptr;
     float bestD = range;
+    float len = l->length();
     for (auto& c : cars_) {
         TrafficCar* o = c.get();
         if (!o || o == &me || o->lane.get() != l || !o->gameObject().activeInHierarchy()) continue;
-        float d = l->ahead(me.laneDistance(), o->laneDistance()) - (me.length + o->length) * 0.5f;
+        float d = Lane::ahead(me.laneDistance(), o->laneDistance(), l->loop ? len : 0.0f) - (me.length + o->length) * 0.5f;
         if (d > -me.length * 0.5f && d < bestD) {
             bestD = d;
             best = o;
@@ -75,20 +76,17 @@ void TrafficSpawner::recycle(TrafficCar& car) {
 }
 
 bool TrafficSpawner::trySpawn(const std::vector<Lane*>& ls, const Vec3& centre) {
-    float total = 0;
-    for (Lane* l : ls) total += l->length();
-    if (total <= 0) return false;
-    // A random place on a random lane (by length), near enough and clear of other cars.
-    float pick = random01() * total;
-    Lane* lane = ls.back();
+    // A random lane passing near the point, then a random place on it around the point, far
+    // enough from the point and clear of other cars.
+    std::vector<std::pair<Lane*, float>> near;
     for (Lane* l : ls) {
-        if (pick < l->length()) {
-            lane = l;
-            break;
-        }
-        pick -= l->length();
+        float off = 0;
+        float s0 = l->project(centre, &off);
+        if (off <= spawnRadius) near.push_back({l, s0});
     }
-    float s = std::min(pick, lane->length());
+    if (near.empty()) return false;
+    auto [lane, s0] = near[random() % near.size()];
+    float s = lane->wrap(s0 + (random01() * 2.0f - 1.0f) * spawnRadius);
     Vec3 p = lane->pointAt(s);
     float d = distance(p, centre);
     if (d < minSpawnDistance || d > spawnRadius) return false;
