@@ -4,7 +4,7 @@
 // minSpawnDistance and spawnRadius from the point, at least `spacing` from other cars. Cars
 // further than despawnRadius, at the end of an open lane, or knocked out and out of range are
 // switched off and reused for the next spawn. The point is the spawner's parent object when it
-// has one (the game parents it to the player's car), else the spawner itself.
+// has one (parent it to the player's car to keep traffic around the player), else the spawner.
 #include <cstdint>
 #include <memory>
 #include <string>

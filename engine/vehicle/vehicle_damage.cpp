@@ -19,8 +19,8 @@ void VehicleDamage::dent(const Vec3& worldPoint, const Vec3& worldDirection, flo
     depth = clamp(std::isfinite(depth) ? depth : 0.0f, 0.0f, std::max(0.0f, maxDentDepth));
     Vec3 dir = worldDirection.normalized();
     if (depth <= 0 || dir.sqrLength() < 0.5f) return;
-    Transform* root = transform().root();
-    Dent d{root->inverseTransformPoint(worldPoint), root->inverseTransformDirection(dir), depth};
+    Transform& car = transform();  // the component sits on the car's root
+    Dent d{car.inverseTransformPoint(worldPoint), car.inverseTransformDirection(dir), depth};
     dents_.push_back(d);
     if (vertices.empty()) return;
     if (original_.size() != vertices.size()) original_ = vertices;

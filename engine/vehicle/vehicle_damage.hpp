@@ -1,9 +1,10 @@
 #pragma once
 // Dents from impacts. Every collision faster than impactThreshold (along the contact normal)
 // records a dent at the contact, deformPerSpeed metres deep per m/s above the threshold, at most
-// maxDentDepth. When a mesh is given (vertices, in the car root's local space) the vertices within
-// dentRadius of the dent are pushed in along the impact, less towards the rim, never further
-// than maxVertexOffset from where they started. repair() puts everything back.
+// maxDentDepth. It sits on the car's root. When a mesh is given (vertices, in the root's local
+// space) the vertices within dentRadius of the dent are pushed in along the impact, less towards
+// the rim, never further than maxVertexOffset from where they started. repair() puts everything
+// back.
 #include <vector>
 
 #include "engine/core/component.hpp"

@@ -19,8 +19,6 @@ float torqueCurve(float x) {
 }
 }  // namespace
 
-
-
 float VehicleEngine::targetPitch() const { return maxRpm > 0 ? clamp01(rpm_ / maxRpm) : 0.0f; }
 
 float VehicleEngine::simulate(float throttle, float ratio, float wheelRpm, bool coupled, float dt) {

@@ -23,9 +23,14 @@ float Wheel::compression() const {
 
 float Wheel::rpm() const { return omega_ * kRadPerSecToRpm; }
 
+// The car the wheel hangs on: its body's object (a car may sit inside a larger hierarchy).
+static const Transform& carOf(const Wheel& w) {
+    Rigidbody* rb = w.gameObject().getComponentInParent<Rigidbody>();
+    return rb ? rb->transform() : *w.transform().root();
+}
+
 Vec3 Wheel::hubPosition() const {
-    Transform* root = transform().root();
-    Vec3 up = root->rotation() * Vec3::up();
+    Vec3 up = carOf(*this).rotation() * Vec3::up();
     float ext = grounded_ ? extension_ : suspensionDistance;
     return transform().position() - up * ext;
 }
@@ -145,8 +150,7 @@ void Wheel::simulateTyre(const VehicleStep& s, float driveTorque, float brakeNow
 void Wheel::lateUpdate() {
     GameObject* v = visual.get();
     if (!v) return;
-    Transform* root = transform().root();
-    Quat carRot = root->rotation();
+    Quat carRot = carOf(*this).rotation();
     v->transform().setPosition(hubPosition());
     v->transform().setRotation(carRot * Quat::euler(0, steerAngle_, 0) * Quat::euler(std::fmod(spin_, 360.0f), 0, 0));
 }

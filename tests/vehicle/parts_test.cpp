@@ -186,3 +186,19 @@ TEST_F(Parts, FieldsAreSetByNameAndCopiesKeepTheirTuning) {
     settle();
     EXPECT_EQ(copy->groundedWheels(), 4);
 }
+
+TEST_F(Parts, WheelVisualsSitAtTheHubAndTurnWithTheSteering) {
+    ground();
+    VehicleController* v = car();
+    Wheel* fl = v->wheels[0].get();
+    GameObject* rim = engine.activeScene().createObject("Rim", &fl->gameObject());
+    fl->visual = rim;
+    settle();
+    Vec3 hub = fl->hubPosition();
+    EXPECT_NEAR(distance(rim->transform().position(), hub), 0.0f, 1e-4f);
+    EXPECT_NEAR(hub.y - fl->contactPoint().y, fl->radius, 0.01f);  // the tyre stands on the ground
+    v->setSteerInput(1);
+    drive(0.5f);
+    EXPECT_NEAR(signedAngle(v->transform().forward(), rim->transform().forward(), v->transform().up()), fl->steerAngle(), 1.0f);
+    EXPECT_GT(fl->steerAngle(), 20.0f);
+}
