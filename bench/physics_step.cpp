@@ -177,21 +177,37 @@ struct BulletWorld {
     }
 };
 
+// Share of all wheels touching the ground at the end: both worlds really drive on their wheels.
+double ourWheelsDown(Engine& e) {
+    int down = 0, all = 0;
+    for (VehicleController* v : e.findObjectsOfType<VehicleController>()) {
+        down += v->groundedWheels();
+        all += static_cast<int>(v->wheels.size());
+    }
+    return all ? static_cast<double>(down) / all : 0.0;
+}
+
 void OurPhysicsStep(benchmark::State& state) {
     OurWorld w;
     for (auto _ : state) w.world->physicsStep(0.02f);
-    state.counters["cars"] = kTrafficCars + 1;
+    state.counters["cars"] = static_cast<double>(w.engine.findObjectsOfType<VehicleController>().size());
+    state.counters["wheelsDown"] = ourWheelsDown(w.engine);
 }
 
 void OurFrame(benchmark::State& state) {
     OurWorld w;
     for (auto _ : state) w.engine.step(0.02);  // exactly one fixed step per frame
+    state.counters["wheelsDown"] = ourWheelsDown(w.engine);
 }
 
 void BulletRaycastVehicle(benchmark::State& state) {
     BulletWorld w;
     for (auto _ : state) w.step();
     state.counters["cars"] = static_cast<double>(w.vehicles.size());
+    int down = 0, all = 0;
+    for (auto& v : w.vehicles)
+        for (int i = 0; i < v->getNumWheels(); ++i, ++all) down += v->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    state.counters["wheelsDown"] = all ? static_cast<double>(down) / all : 0.0;
 }
 
 }  // namespace
