@@ -124,6 +124,44 @@ TEST_F(Driving, DriftAssistHoldsTheSlideNearTheSteeredAngleAndNeverPastTheMaximu
     EXPECT_LT(std::fabs(slideAngle(v)), 5.0f);
 }
 
+TEST_F(Driving, ADriftTrimHoldsALongSlideWithTheAssist) {
+    // Drift-level trim: less side grip at the rear than at the front, maximum angle 90.
+    ground();
+    VehicleController* v = car();
+    auto* assist = v->gameObject().getComponent<DriftAssist>();
+    assist->maxDriftAngle = 90;
+    const float trim[4][2] = {{4, 3}, {4, 3}, {6, 2}, {6, 2}};
+    for (int i = 0; i < 4; ++i) {
+        v->wheels[i]->forwardFriction = trim[i][0];
+        v->wheels[i]->sidewaysFriction = trim[i][1];
+        v->wheels[i]->feedbackRpmBias = 0.5f;
+        v->wheels[i]->slipDependence = SlipDependence::Dependent;
+    }
+    settle();
+    accelerateTo(v, 90);
+    v->setSteerInput(1);
+    v->setEbrakeInput(1);
+    v->setAccelInput(0.5f);
+    drive(0.4f);
+    v->setEbrakeInput(0);
+    v->setSteerInput(0.6f);
+    v->setAccelInput(0.7f);
+    int sliding = 0, n = 0;
+    float maxAngle = 0, sum = 0;
+    drive(1.0f);
+    drive(3.0f, [&] {
+        ++n;
+        sliding += std::fabs(v->localVelocity().x) > 5.0f;
+        maxAngle = std::max(maxAngle, std::fabs(assist->driftAngle()));
+        sum += assist->driftAngle();
+    });
+    EXPECT_EQ(sliding, n);  // sideways above 5 m/s all along
+    EXPECT_LE(maxAngle, 90.5f);
+    EXPECT_NEAR(sum / n, 0.6f * 90, 12.0f);
+    EXPECT_GT(v->transform().up().y, 0.95f);
+    EXPECT_EQ(v->groundedWheels(), 4);
+}
+
 TEST_F(Driving, BoostIsFeltUntilTheReserveRunsOut) {
     ground();
     VehicleController* plain = car({-10, 1, 0});
