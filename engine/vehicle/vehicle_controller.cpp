@@ -114,9 +114,9 @@ void VehicleController::prePhysicsStep(float dt) {
     } else {
         reverseMode_ = false;
     }
+    // (Without brakeIsReverse, a reverse gear put in by hand makes the accelerator drive backwards.)
     float throttle = reverseMode_ ? brake_ : accel_;
     float brake = reverseMode_ ? accel_ : brake_;
-    // A manual reverse gear with brakeIsReverse off: the accelerator drives backwards.
     s.throttle = throttle;
     s.brake = brake;
     s.handbrake = ebrake_;
