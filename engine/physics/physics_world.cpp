@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/world_impl.hpp"
 
+
 namespace eng {
 
 using namespace physics_detail;
@@ -87,6 +88,7 @@ PhysicsWorld& PhysicsWorld::ensure(Engine& engine) {
     auto* a = anchor->addComponent<WorldAnchor>();
     a->world = w;
     a->engine = &engine;
+    w->impl_->clock.reset(anchor.get());
     engine.addTemplate(kAnchorName, std::move(anchor));
     return *w;
 }
@@ -167,6 +169,7 @@ void PhysicsWorld::Impl::place(ColliderProxy& p) {
     }
     Rigidbody* rb = c.attachedRigidbody();
     auto* bp = rb ? static_cast<BodyProxy*>(rb->proxy_) : nullptr;
+    p.owner = rb;
     p.stamp = c.transform().changeStamp();
     if (!c.isTrigger() && bp && !c.isConcave()) {
         p.mode = ColliderProxy::Mode::Child;
@@ -468,6 +471,13 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
+std::uint64_t PhysicsWorld::Impl::transformClock() {
+    GameObject* c = clock.get();
+    if (!c) return 0;
+    c->transform().setLocalPosition({});
+    return c->transform().changeStamp();
+}
+
 void PhysicsWorld::Impl::sync() {
     // Objects being destroyed leave now, not at the end of the frame.
     for (size_t i = 0; i < bodies.size();) {
@@ -534,6 +544,7 @@ void PhysicsWorld::Impl::sync() {
         p.object->setWorldTransform(colliderWorldTransform(*p.collider));
         world->updateSingleAabb(p.object.get());
     }
+    syncedAt = transformClock();
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -588,77 +599,6 @@ void PhysicsWorld::physicsStep(float dt) {
         if (l.owner) l.listener->postPhysicsStep(dt);
     m.collectAndDispatch();
     stepping_ = false;
-}
-
-// ------------------------------------------------------------------ queries
-
-namespace {
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-    const RaycastQuery& q;
-    ColliderProxy* hitCollider = nullptr;
-    btVector3 normal;
-    explicit ClosestRay(const RaycastQuery& query) : q(query) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == 2) {
-            auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
-            return !(q.ignoreBody && bp->body == q.ignoreBody) && !bp->children.empty();
-        }
-        auto* p = static_cast<ColliderProxy*>(o->getUserPointer());
-        if (p->mode == ColliderProxy::Mode::Trigger && !q.hitTriggers) return false;
-        if (q.ignoreBody && p->collider->attachedRigidbody() == q.ignoreBody) return false;
-        return (layerBit(p->collider->layer) & q.layerMask) != 0;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        const btCollisionObject* o = r.m_collisionObject;
-        ColliderProxy* p = nullptr;
-        if (o->getUserIndex() == 2) {
-            auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
-            int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-            if (idx < 0 || idx >= static_cast<int>(bp->children.size())) idx = 0;
-            p = bp->children[static_cast<size_t>(idx)];
-            if (!(layerBit(p->collider->layer) & q.layerMask)) return m_closestHitFraction;
-        } else {
-            p = static_cast<ColliderProxy*>(o->getUserPointer());
-        }
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = o;
-        hitCollider = p;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-};
-}  // namespace
-
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                           LayerMask layerMask) {
-    RaycastQuery q;
-    q.origin = origin;
-    q.direction = direction;
-    q.maxDistance = maxDistance;
-    q.layerMask = layerMask;
-    return raycast(q, hit);
-}
-
-bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
-    Vec3 dir = q.direction.normalized();
-    float dist = q.maxDistance;
-    if (dir.sqrLength() < 0.5f || !(dist > 0)) return false;
-    if (!std::isfinite(dist) || dist > 1e6f) dist = 1e6f;
-    if (!stepping_) impl_->sync();
-    btVector3 from = toBt(q.origin), to = toBt(q.origin + dir * dist);
-    ClosestRay cb(q);
-    impl_->world->rayTest(from, to, cb);
-    if (!cb.hitCollider) return false;
-    hit.collider = cb.hitCollider->collider;
-    hit.rigidbody = hit.collider->attachedRigidbody();
-    hit.distance = cb.m_closestHitFraction * dist;
-    hit.point = q.origin + dir * hit.distance;
-    hit.normal = fromBt(cb.normal).normalized();
-    return true;
 }
 
 }  // namespace eng

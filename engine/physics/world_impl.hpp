@@ -48,6 +48,7 @@ struct ColliderProxy {
     Vec3 shapeScale{1, 1, 1};
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger modes
     BodyProxy* body = nullptr;                   // Child mode
+    Rigidbody* owner = nullptr;                  // the attached body when placed (any mode)
     int childIndex = -1;
     std::uint64_t stamp = 0;
 };
@@ -108,6 +109,12 @@ struct PhysicsWorld::Impl {
     std::map<std::pair<std::uint32_t, std::uint32_t>, physics_detail::PairState> pairs;
     std::vector<physics_detail::ListenerEntry> listeners;
     float fixedDt = 0.02f;
+    // Transform stamps come from one counter for all transforms. Writing to a transform of our
+    // own reads that counter: if it moved by exactly our write since the last sync, no transform
+    // anywhere changed and a query need not sync again.
+    Ref<GameObject> clock;
+    std::uint64_t syncedAt = 0;
+    std::uint64_t transformClock();
 
     // structure
     void place(physics_detail::ColliderProxy& p);

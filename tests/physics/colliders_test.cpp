@@ -157,6 +157,21 @@ TEST_F(Colliders, RaycastsFindTheNearestShapeAndHonourTheirFilters) {
     EXPECT_FALSE(world().raycast({0, 10, 0}, Vec3::down(), std::nanf(""), hit));
 }
 
+TEST_F(Colliders, RaysLandExactlyOnLargeShapes) {
+    // Wheels stand on rays: a few centimetres of error make a car bounce on flat ground.
+    ground("Plane", 2000);
+    GameObject* big = ball("Planet", {0, -1000, 3000}, 1000, false);
+    for (float x : {-700.0f, -3.1f, 0.0f, 0.37f, 250.0f, 999.0f}) {
+        SCOPED_TRACE(x);
+        RaycastHit hit;
+        ASSERT_TRUE(world().raycast({x, 0.7f, x * 0.5f}, Vec3::down(), 1, hit));
+        EXPECT_NEAR(hit.distance, 0.7f, 1e-3f);
+        ASSERT_TRUE(world().raycast({x * 0.01f, 0.5f, 3000}, Vec3::down(), 1, hit));
+        EXPECT_EQ(hit.gameObject(), big);
+        EXPECT_NEAR(hit.point.y, std::sqrt(1000.0f * 1000.0f - x * 0.01f * x * 0.01f) - 1000.0f, 2e-3f);
+    }
+}
+
 TEST_F(Colliders, BrokenMeshesAreRefusedWithAMessage) {
     struct Case { const char* what; std::vector<Vec3> v; std::vector<int> i; bool convex; const char* message; };
     const Case cases[] = {

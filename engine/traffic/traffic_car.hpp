@@ -1,0 +1,50 @@
+#pragma once
+// A traffic driver for a car with a VehicleController: it steers along its lane, holds its speed
+// and slows for what is ahead (another traffic car on the lane, or anything its forward sensor
+// ray meets, the player's car included). Knocked off its lane (too far from it, or tipped over)
+// it gives up and waits to be recycled.
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+
+namespace eng {
+
+class Lane;
+class TrafficSpawner;
+class VehicleController;
+
+class TrafficCar : public Component {
+public:
+    Ref<Lane> lane;
+    float cruiseSpeed = 0;      // m/s; 0: the lane's speed limit
+    float lookAhead = 5;        // m ahead of the car it steers at, plus half a second of travel
+    float length = 4.5f;        // m, bumper to bumper (for gaps to the car ahead)
+    float safeGap = 6;          // m kept to the car ahead
+    float sensorLength = 40;    // m of forward sensing
+    float comfortBrake = 4;     // m/s^2 it plans to slow with
+    float knockOutDistance = 6; // m off the lane that ends its drive
+
+    float laneDistance() const { return s_; }
+    float targetSpeed() const { return target_; }
+    float gapAhead() const { return gap_; }  // m to what is ahead, or sensorLength
+    bool wrecked() const { return wrecked_; }
+    bool finished() const { return finished_; }  // reached the end of an open lane
+
+    // Puts the car on its lane at distance s, facing along it and moving at `speed`.
+    void place(Lane& l, float s, float speed);
+    TrafficSpawner* spawner() const { return spawner_.get(); }
+    void setSpawner(TrafficSpawner* s) { spawner_.reset(s); }
+    void onEnable() override;
+    void fixedUpdate() override;
+
+private:
+    float cruise() const;
+    Ref<TrafficSpawner> spawner_;
+    float s_ = 0;
+    float target_ = 0;
+    float gap_ = 0;
+    bool wrecked_ = false;
+    bool finished_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#include "engine/traffic/traffic_spawner.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/api.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/traffic/lane.hpp"
+#include "engine/traffic/traffic_car.hpp"
+#include "engine/vehicle/vehicle_controller.hpp"
+#include "engine/vehicle/vehicle_damage.hpp"
+
+namespace eng {
+
+std::uint32_t TrafficSpawner::random() {
+    // xorshift32: the same seed gives the same traffic.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return rng_;
+}
+float TrafficSpawner::random01() { return static_cast<float>(random() >> 8) / static_cast<float>(1u << 24); }
+
+void TrafficSpawner::awake() { rng_ = static_cast<std::uint32_t>(seed) * 2654435761u + 1u; }
+
+Vec3 TrafficSpawner::followPoint() const {
+    GameObject* p = gameObject().parent();
+    return p ? p->transform().position() : transform().position();
+}
+
+std::vector<TrafficCar*> TrafficSpawner::activeCars() const {
+    std::vector<TrafficCar*> out;
+    for (auto& c : cars_)
+        if (TrafficCar* t = c.get(); t && t->gameObject().activeInHierarchy() && !t->gameObject().destroying()) out.push_back(t);
+    return out;
+}
+
+int TrafficSpawner::activeCount() const { return static_cast<int>(activeCars().size()); }
+
+TrafficCar* TrafficSpawner::carAhead(const TrafficCar& me, float range, float& gap) const {
+    Lane* l = me.lane.get();
+    if (!l) return nullptr;
+    TrafficCar* best = nullptr;
+    float bestD = range;
+    float len = l->length();
+    for (auto& c : cars_) {
+        TrafficCar* o = c.get();
+        if (!o || o == &me || o->lane.get() != l || !o->gameObject().activeInHierarchy()) continue;
+        float d = Lane::ahead(me.laneDistance(), o->laneDistance(), l->loop ? len : 0.0f) - (me.length + o->length) * 0.5f;
+        if (d > -me.length * 0.5f && d < bestD) {
+            bestD = d;
+            best = o;
+        }
+    }
+    gap = std::max(0.0f, bestD);
+    return best;
+}
+
+std::vector<Lane*> TrafficSpawner::usableLanes() const {
+    std::vector<Lane*> out;
+    if (!lanes.empty()) {
+        for (auto& l : lanes)
+            if (Lane* p = l.get(); p && p->gameObject().activeInHierarchy() && p->length() > 1) out.push_back(p);
+        return out;
+    }
+    for (Lane* p : Engine::current().findObjectsOfType<Lane>())
+        if (p->length() > 1) out.push_back(p);
+    return out;
+}
+
+void TrafficSpawner::recycle(TrafficCar& car) {
+    car.gameObject().setActive(false);
+}
+
+bool TrafficSpawner::trySpawn(const std::vector<Lane*>& ls, const Vec3& centre) {
+    // A random lane passing near the point, then a random place on it around the point, far
+    // enough from the point and clear of other cars.
+    std::vector<std::pair<Lane*, float>> near;
+    for (Lane* l : ls) {
+        float off = 0;
+        float s0 = l->project(centre, &off);
+        if (off <= spawnRadius) near.push_back({l, s0});
+    }
+    if (near.empty()) return false;
+    auto [lane, s0] = near[random() % near.size()];
+    float s = lane->wrap(s0 + (random01() * 2.0f - 1.0f) * spawnRadius);
+    Vec3 p = lane->pointAt(s);
+    float d = distance(p, centre);
+    if (d < minSpawnDistance || d > spawnRadius) return false;
+    for (TrafficCar* c : activeCars())
+        if (distance(c->transform().position(), p) < spacing) return false;
+
+    Vec3 up = VehicleController::worldUp();
+    Vec3 dir = projectOnPlane(lane->directionAt(s), up).normalized();
+    Quat rot = Quat::lookRotation(dir.sqrLength() > 0.5f ? dir : Vec3::forward(), up);
+    Vec3 at = p + up * spawnHeight;
+
+    // Reuse a switched-off car first; otherwise copy a template.
+    TrafficCar* car = nullptr;
+    for (auto& c : cars_)
+        if (TrafficCar* t = c.get(); t && !t->gameObject().activeSelf()) {
+            car = t;
+            break;
+        }
+    if (car) {
+        GameObject& o = car->gameObject();
+        o.transform().setPositionAndRotation(at, rot);
+        if (auto* v = o.getComponent<VehicleController>()) {
+            v->crashing = v->collided = v->reversing = false;
+        }
+        if (auto* dmg = o.getComponent<VehicleDamage>()) dmg->repair();
+        o.setActive(true);
+    } else {
+        std::vector<GameObject*> ts;
+        for (auto& t : templates)
+            if (t) ts.push_back(t.get());
+        if (ts.empty()) return false;
+        GameObject* tmpl = ts[random() % ts.size()];
+        GameObject* o = Engine::current().instantiate(*tmpl, at, rot);
+        car = o->getComponent<TrafficCar>();
+        if (!car) car = o->addComponent<TrafficCar>();
+        cars_.emplace_back(car);
+    }
+    car->setSpawner(this);
+    float speed = car->cruiseSpeed > 0 ? car->cruiseSpeed : lane->speedLimit;
+    car->place(*lane, s, speed);
+    return true;
+}
+
+void TrafficSpawner::fixedUpdate() {
+    Vec3 centre = followPoint();
+    // Drop the far, the finished and the wrecks out of range.
+    for (auto& c : cars_) {
+        TrafficCar* t = c.get();
+        if (!t || !t->gameObject().activeSelf()) continue;
+        float d = distance(t->transform().position(), centre);
+        if (d > despawnRadius || t->finished() || (t->wrecked() && d > minSpawnDistance)) recycle(*t);
+    }
+    cars_.erase(std::remove_if(cars_.begin(), cars_.end(), [](const Ref<TrafficCar>& r) { return !r; }), cars_.end());
+    int active = activeCount();
+    if (active >= maxCars) return;
+    std::vector<Lane*> ls = usableLanes();
+    if (ls.empty()) return;
+    bool anyTemplate = false;
+    for (auto& t : templates) anyTemplate = anyTemplate || static_cast<bool>(t);
+    if (!anyTemplate && static_cast<int>(cars_.size()) <= active) return;
+    int made = 0;
+    for (int attempt = 0; attempt < spawnsPerStep * 8 && made < spawnsPerStep && active < maxCars; ++attempt)
+        if (trySpawn(ls, centre)) {
+            ++made;
+            ++active;
+        }
+}
+
+}  // namespace eng

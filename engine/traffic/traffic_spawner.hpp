@@ -1,0 +1,64 @@
+#pragma once
+// Fills lanes with traffic around a point: up to maxCars copies of the templates (Engine::
+// instantiate, so a copy is named "<template>(Clone)"), each put on a lane between
+// minSpawnDistance and spawnRadius from the point, at least `spacing` from other cars. Cars
+// further than despawnRadius, at the end of an open lane, or knocked out and out of range are
+// switched off and reused for the next spawn. The point is the spawner's parent object when it
+// has one (parent it to the player's car to keep traffic around the player), else the spawner.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+
+namespace eng {
+
+class GameObject;
+class Lane;
+class TrafficCar;
+
+class TrafficSpawner : public Component {
+public:
+    std::vector<Ref<GameObject>> templates;
+    std::vector<Ref<Lane>> lanes;  // empty: every Lane in the loaded scenes
+    int maxCars = 20;
+    float spawnRadius = 150;
+    float minSpawnDistance = 40;
+    float despawnRadius = 200;
+    float spacing = 20;
+    float spawnHeight = 1;   // above the lane, so the car settles onto its wheels
+    int spawnsPerStep = 2;
+    int seed = 12345;
+
+    Vec3 followPoint() const;
+    int activeCount() const;
+    int createdCount() const { return static_cast<int>(cars_.size()); }
+    std::vector<TrafficCar*> activeCars() const;
+    // The nearest active car ahead of `me` on its lane within `range`; `gap` is bumper to bumper.
+    TrafficCar* carAhead(const TrafficCar& me, float range, float& gap) const;
+
+    void awake() override;
+    void fixedUpdate() override;
+
+private:
+    std::uint32_t random();
+    float random01();
+    std::vector<Lane*> usableLanes() const;
+    bool trySpawn(const std::vector<Lane*>& lanes, const Vec3& centre);
+    void recycle(TrafficCar& car);
+    std::vector<Ref<TrafficCar>> cars_;  // every car made, in order
+    std::uint32_t rng_ = 1;
+};
+
+// A traffic car template: the reference car's chassis with a TrafficCar driver and no player
+// parts. Register the traffic types first (registerTrafficTypes).
+std::unique_ptr<GameObject> makeTrafficCarTemplate(const std::string& name);
+
+// Registers Lane, TrafficCar and TrafficSpawner (and the vehicle and physics types). Safe to
+// call more than once.
+void registerTrafficTypes();
+
+}  // namespace eng

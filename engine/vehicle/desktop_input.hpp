@@ -1,0 +1,27 @@
+#pragma once
+// Keyboard and gamepad driving for desktop play. It reads keys through keyHeld (key names:
+// "up"/"w" accelerate, "down"/"s" brake, "left"/"a" and "right"/"d" steer, "space" handbrake,
+// "left shift"/"right shift" boost) and gamepad axes through axisValue ("Horizontal" steers,
+// "Vertical" positive accelerates and negative brakes). Both sources are empty by default (read
+// nothing, and then it writes nothing either); the program connects them to its input module.
+// Switch the component off to stop it writing into the vehicle root.
+#include <functional>
+#include <string>
+
+#include "engine/core/component.hpp"
+
+namespace eng {
+
+class DesktopInput : public Component {
+public:
+    std::function<bool(const std::string& key)> keyHeld;
+    std::function<float(const std::string& axis)> axisValue;
+    float steerSpeed = 5;  // keyboard steering ramps at this rate per second
+
+    void update() override;
+
+private:
+    float keySteer_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,257 @@
+// Traffic: lanes, cars that keep to them and slow for the car ahead, and the spawner that fills
+// lanes around a point with template copies and recycles the far ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "engine/core/api.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/traffic/lane.hpp"
+#include "engine/traffic/traffic_car.hpp"
+#include "engine/traffic/traffic_spawner.hpp"
+#include "engine/vehicle/reference_car.hpp"
+#include "engine/vehicle/vehicle_controller.hpp"
+
+using namespace eng;
+
+namespace {
+
+struct TrafficWorld {
+    Engine engine;
+    TrafficWorld() {
+        registerTrafficTypes();
+        engine.addTemplate("Taxi Traffic", makeTrafficCarTemplate("Taxi Traffic"));
+        engine.addTemplate("Saloon Traffic", makeTrafficCarTemplate("Saloon Traffic"));
+        GameObject* g = engine.createObject("Plane");
+        g->transform().setPosition({0, -0.5f, 0});
+        g->addComponent<BoxCollider>()->setSize({3000, 1, 3000});
+    }
+    void drive(float seconds, const std::function<void()>& each = {}) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
+            if (each) each();
+            engine.step(1.0 / 60.0);
+        }
+    }
+    Lane* lane(const std::string& name, const std::vector<Vec3>& points, bool loop = false, float limit = 14) {
+        GameObject* o = engine.createObject(name);
+        auto* l = o->addComponent<Lane>();
+        l->loop = loop;
+        l->speedLimit = limit;
+        int i = 0;
+        for (const Vec3& p : points) {
+            GameObject* wp = engine.activeScene().createObject("WP" + std::to_string(i++), o);
+            wp->transform().setPosition(p);
+        }
+        return l;
+    }
+    // A ring road of radius r (waypoints every 15 degrees).
+    Lane* ring(const std::string& name, float r, float limit = 14) {
+        std::vector<Vec3> pts;
+        for (int a = 0; a < 360; a += 15) pts.push_back({r * std::sin(a * kDeg2Rad), 0, r * std::cos(a * kDeg2Rad)});
+        return lane(name, pts, true, limit);
+    }
+    TrafficCar* placeCar(Lane* l, float s, float cruise, TrafficSpawner* sp = nullptr) {
+        GameObject* o = engine.instantiate(*engine.loadTemplate("Taxi Traffic"), l->pointAt(s) + Vec3{0, 1, 0}, Quat{});
+        auto* t = o->getComponent<TrafficCar>();
+        t->cruiseSpeed = cruise;
+        t->setSpawner(sp);
+        t->place(*l, s, cruise);
+        return t;
+    }
+    float speedOf(TrafficCar* t) { return t->gameObject().getComponent<VehicleController>()->localVelocity().z; }
+};
+
+struct Traffic : ::testing::Test, TrafficWorld {};
+
+}  // namespace
+
+TEST_F(Traffic, LanesMeasureAndProjectAlongTheirWaypoints) {
+    Lane* l = lane("Straight", {{0, 0, 0}, {0, 0, 30}, {40, 0, 30}});
+    EXPECT_FLOAT_EQ(l->length(), 70.0f);
+    EXPECT_EQ(l->pointAt(10), (Vec3{0, 0, 10}));
+    EXPECT_EQ(l->pointAt(50), (Vec3{20, 0, 30}));
+    EXPECT_EQ(l->pointAt(500), (Vec3{40, 0, 30}));  // an open lane ends
+    EXPECT_EQ(l->directionAt(45), (Vec3{1, 0, 0}));
+    float off = 0;
+    EXPECT_FLOAT_EQ(l->project({3, 0, 12}, &off), 12.0f);
+    EXPECT_FLOAT_EQ(off, 3.0f);
+    // Moving a waypoint moves the lane.
+    l->gameObject().child(2)->transform().setPosition({0, 0, 70});
+    EXPECT_FLOAT_EQ(l->length(), 70.0f);
+    EXPECT_EQ(l->directionAt(45), (Vec3{0, 0, 1}));
+    // A looping lane wraps around and measures ahead the short way.
+    Lane* r = lane("Square", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}}, true);
+    EXPECT_FLOAT_EQ(r->length(), 40.0f);
+    EXPECT_EQ(r->pointAt(45), (Vec3{0, 0, 5}));
+    EXPECT_FLOAT_EQ(r->ahead(38, 2), 4.0f);
+    EXPECT_FLOAT_EQ(r->ahead(2, 38), -4.0f);
+    // No waypoints: harmless.
+    Lane* empty = lane("Empty", {});
+    EXPECT_FLOAT_EQ(empty->length(), 0.0f);
+    EXPECT_EQ(empty->pointAt(3), empty->transform().position());
+}
+
+TEST_F(Traffic, CarsKeepTheirLaneAndSpeed) {
+    Lane* road = ring("Ring", 60);
+    TrafficCar* car = placeCar(road, 0, 12);
+    float worstOffset = 0, minSpeed = 1e9f, maxSpeed = 0;
+    drive(4);  // settle into its pace
+    drive(20, [&] {
+        float off = 0;
+        road->project(car->transform().position(), &off);
+        worstOffset = std::max(worstOffset, off);
+        minSpeed = std::min(minSpeed, speedOf(car));
+        maxSpeed = std::max(maxSpeed, speedOf(car));
+    });
+    EXPECT_LT(worstOffset, 1.5f);
+    EXPECT_GT(minSpeed, 10.5f);
+    EXPECT_LT(maxSpeed, 13.5f);
+    EXPECT_FALSE(car->wrecked());
+    // Without a speed of its own it drives at the lane's limit.
+    car->cruiseSpeed = 0;
+    road->speedLimit = 8;
+    drive(6);
+    EXPECT_NEAR(speedOf(car), 8.0f, 1.0f);
+}
+
+TEST_F(Traffic, CarsSlowForTheCarAheadAndStopForAnObstacle) {
+    GameObject* sp = engine.createObject("Spawner");
+    auto* spawner = sp->addComponent<TrafficSpawner>();
+    spawner->maxCars = 0;  // only the cars placed here
+    Lane* road = lane("Road", {{0, 0, 0}, {0, 0, 1500}});
+    TrafficCar* leader = placeCar(road, 60, 8, spawner);
+    TrafficCar* follower = placeCar(road, 20, 16, spawner);
+    bool touched = false;
+    drive(25, [&] {
+        float gap = road->ahead(follower->laneDistance(), leader->laneDistance()) - 4.5f;
+        touched = touched || gap < 1.0f;
+    });
+    EXPECT_FALSE(touched);
+    EXPECT_NEAR(speedOf(follower), 8.0f, 1.0f);
+    float gap = road->ahead(follower->laneDistance(), leader->laneDistance()) - 4.5f;
+    EXPECT_GT(gap, follower->safeGap * 0.5f);
+    EXPECT_LT(gap, 25.0f);
+    EXPECT_FALSE(follower->gameObject().getComponent<VehicleController>()->collided);
+
+    // Something that is not traffic (a crate on the road): the sensor sees it and the car stops.
+    float s = leader->laneDistance();
+    GameObject* crate = engine.createObject("Crate");
+    crate->transform().setPosition(road->pointAt(s + 40) + Vec3{0, 1, 0});
+    crate->addComponent<BoxCollider>()->setSize({3, 2, 1});
+    drive(15);
+    EXPECT_LT(std::fabs(speedOf(leader)), 0.5f);
+    float left = distance(leader->transform().position(), crate->transform().position());
+    EXPECT_GT(left, 3.0f);
+    EXPECT_LT(left, 14.0f);
+    EXPECT_FALSE(leader->gameObject().getComponent<VehicleController>()->collided);
+}
+
+TEST_F(Traffic, ATrafficCarCanBeHitAndPushedOffItsLane) {
+    Lane* road = lane("Road", {{0, 0, 0}, {0, 0, 1500}});
+    TrafficCar* victim = placeCar(road, 100, 6);
+    engine.addTemplate("Player", makeReferenceCar("Player"));
+    drive(3);
+    // A heavy car from the side at speed, aimed where the victim will be in a second.
+    Vec3 at = victim->transform().position();
+    GameObject* player = engine.instantiate(*engine.loadTemplate("Player"), at + Vec3{-25, 0, 6}, Quat::euler(0, 90, 0));
+    player->getComponent<Rigidbody>()->setVelocity({25, 0, 0});
+    player->getComponent<VehicleController>()->setAccelInput(1);
+    drive(3);
+    float off = 0;
+    road->project(victim->transform().position(), &off);
+    EXPECT_GT(off, 3.0f);
+    EXPECT_TRUE(victim->gameObject().getComponent<VehicleController>()->collided);
+    EXPECT_TRUE(player->getComponent<VehicleController>()->collided);
+    drive(2);
+    road->project(victim->transform().position(), &off);
+    EXPECT_GT(off, victim->knockOutDistance);
+    EXPECT_TRUE(victim->wrecked());  // gives up rather than driving back through the player
+}
+
+TEST_F(Traffic, TheSpawnerFillsLanesAroundItsPointWithNamedCopiesAndRecyclesFarCars) {
+    lane("North", {{-5, 0, -600}, {-5, 0, 600}});
+    lane("South", {{5, 0, 600}, {5, 0, -600}});
+    GameObject* sp = engine.createObject("Spawner");
+    auto* spawner = sp->addComponent<TrafficSpawner>();
+    spawner->templates = {engine.loadTemplate("Taxi Traffic"), engine.loadTemplate("Saloon Traffic")};
+    spawner->maxCars = 8;
+    spawner->spawnRadius = 150;
+    spawner->minSpawnDistance = 30;
+    spawner->despawnRadius = 200;
+    drive(3);
+    ASSERT_EQ(spawner->activeCount(), 8);
+    std::set<std::string> names;
+    for (TrafficCar* c : spawner->activeCars()) {
+        names.insert(c->gameObject().name());
+        // Spawned within the radius, then driven on for up to three seconds at 14 m/s.
+        float d = distance(c->transform().position(), spawner->followPoint());
+        EXPECT_LT(d, spawner->spawnRadius + 3 * 14 + 5);
+        EXPECT_FALSE(c->wrecked());
+    }
+    for (auto& n : names) EXPECT_TRUE(n == "Taxi Traffic(Clone)" || n == "Saloon Traffic(Clone)") << n;
+    EXPECT_EQ(names.size(), 2u);  // both templates in use
+    int made = spawner->createdCount();
+    // The point moves far along the road: far cars go, reused near the new point.
+    sp->transform().setPosition({0, 0, 450});
+    drive(4);
+    EXPECT_EQ(spawner->activeCount(), 8);
+    for (TrafficCar* c : spawner->activeCars())
+        EXPECT_LT(distance(c->transform().position(), spawner->followPoint()), 200.0f);
+    EXPECT_EQ(spawner->createdCount(), made);  // recycled, not copied again
+    EXPECT_LE(spawner->createdCount(), 8 + 2);
+}
+
+TEST_F(Traffic, TheSpawnerFollowsItsParent) {
+    lane("Road", {{0, 0, -600}, {0, 0, 600}});
+    GameObject* carrier = engine.createObject("Carrier");
+    carrier->transform().setPosition({0, 0, -300});
+    GameObject* sp = engine.activeScene().createObject("Spawner", carrier);
+    sp->transform().setLocalPosition({0, 0, 500});  // its own place does not matter
+    auto* spawner = sp->addComponent<TrafficSpawner>();
+    spawner->templates = {engine.loadTemplate("Taxi Traffic")};
+    spawner->maxCars = 3;
+    spawner->minSpawnDistance = 20;
+    EXPECT_EQ(spawner->followPoint(), (Vec3{0, 0, -300}));
+    drive(2);
+    ASSERT_EQ(spawner->activeCount(), 3);
+    for (TrafficCar* c : spawner->activeCars()) EXPECT_LT(std::fabs(c->transform().position().z + 300), 160.0f);
+}
+
+TEST_F(Traffic, ABusyRoadRunsTheSameTwice) {
+    auto run = [] {
+        TrafficWorld t;  // a fresh engine and world
+        t.ring("Outer", 80, 14);
+        t.ring("Inner", 60, 10);
+        GameObject* sp = t.engine.createObject("Spawner");
+        auto* spawner = sp->addComponent<TrafficSpawner>();
+        spawner->templates = {t.engine.loadTemplate("Taxi Traffic"), t.engine.loadTemplate("Saloon Traffic")};
+        spawner->maxCars = 12;
+        spawner->minSpawnDistance = 0;
+        spawner->spacing = 12;
+        t.engine.addTemplate("Player", makeReferenceCar("Player"));
+        GameObject* p = t.engine.instantiate(*t.engine.loadTemplate("Player"), {0, 1, 0}, Quat{});
+        auto* v = p->getComponent<VehicleController>();
+        v->setAccelInput(1);
+        v->setSteerInput(0.3f);
+        t.drive(12);
+        std::vector<std::uint32_t> bits;
+        t.engine.forEachObject([&](GameObject& o) {
+            if (!o.getComponent<Rigidbody>()) return;
+            Vec3 pos = o.transform().position();
+            Quat q = o.transform().rotation();
+            for (float f : {pos.x, pos.y, pos.z, q.x, q.y, q.z, q.w}) {
+                std::uint32_t u;
+                std::memcpy(&u, &f, sizeof u);
+                bits.push_back(u);
+            }
+        }, true);
+        return bits;
+    };
+    auto a = run();
+    auto b = run();
+    EXPECT_GT(a.size(), 7u * 10);
+    EXPECT_EQ(a, b);
+}
