@@ -5,6 +5,9 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/traffic/traffic_spawner.hpp"
+#include "engine/vehicle/desktop_input.hpp"
+#include "engine/vehicle/reference_car.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace app {
@@ -27,8 +30,12 @@ eng::Collider* colliderOf(eng::GameObject& obj, bool trigger) {
 void registerEngineTypes() {
     eng::registerCoreTypes();
     eng::registerPhysicsTypes();
+    eng::registerVehicleTypes();
+    eng::registerTrafficTypes();
     eng::registerUiTypes();
     eng::registerRenderTypes();
+    // Desktop driving reads the input module's keys (window or scenario `key` alike).
+    eng::DesktopInput::setDefaultSources([](const std::string& key) { return eng::Input::getKey(key); }, nullptr);
 }
 
 void ensureEngineSystems(eng::Engine& engine) {

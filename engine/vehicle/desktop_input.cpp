@@ -8,7 +8,20 @@
 
 namespace eng {
 
+namespace {
+std::function<bool(const std::string&)> g_defaultKeys;
+std::function<float(const std::string&)> g_defaultAxes;
+}  // namespace
+
+void DesktopInput::setDefaultSources(std::function<bool(const std::string&)> keys,
+                                     std::function<float(const std::string&)> axes) {
+    g_defaultKeys = std::move(keys);
+    g_defaultAxes = std::move(axes);
+}
+
 void DesktopInput::update() {
+    const auto& keyHeld = this->keyHeld ? this->keyHeld : g_defaultKeys;
+    const auto& axisValue = this->axisValue ? this->axisValue : g_defaultAxes;
     // With nothing connected it reads nothing, and leaves other drivers' inputs alone.
     if (!keyHeld && !axisValue) return;
     auto* v = gameObject().getComponent<VehicleController>();

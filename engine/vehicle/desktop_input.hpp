@@ -18,6 +18,11 @@ public:
     std::function<float(const std::string& axis)> axisValue;
     float steerSpeed = 5;  // keyboard steering ramps at this rate per second
 
+    // The program's own sources, used by every DesktopInput whose own are empty (scene files
+    // cannot hold functions; the program sets these once).
+    static void setDefaultSources(std::function<bool(const std::string&)> keys,
+                                  std::function<float(const std::string&)> axes);
+
     void update() override;
 
 private:

@@ -61,7 +61,7 @@ TEST(ReferenceCarFile, MatchesTheFactoryFieldForField) {
     Engine engine;
     registerVehicleTypes();
     std::string text, error;
-    const std::string path = std::string(STUNTLINE_SOURCE_DIR) + "/assets/templates/reference_car.json";
+    const std::string path = std::string(STUNTLINE_SOURCE_DIR) + "/assets/scenes/templates/reference_car.json";
     ASSERT_TRUE(data::readTextFile(path, 1u << 20, text, error)) << error;
     auto noTemplates = [](const std::string&, std::string&, std::string&, std::string& err) {
         err = "the reference car places no templates";
