@@ -16,6 +16,7 @@
 #include "engine/data/scene_loader.hpp"
 #include "engine/platform/input_bridge.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/platform/sdl_audio.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace app {
@@ -68,10 +69,12 @@ struct Window {
     std::unique_ptr<eng::Renderer> renderer;
     std::unique_ptr<eng::RenderSystem> render;
     std::unique_ptr<AdOverlay> adverts;
+    std::unique_ptr<eng::SdlAudioOutput> sound;
     ~Window() { close(); }
     // Before the engine goes: everything here is joined to it. The renderer needs the GL
     // context, so it goes before the platform.
     void close() {
+        sound.reset();
         adverts.reset();
         render.reset();
         renderer.reset();
@@ -125,6 +128,7 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
         win.render = std::make_unique<eng::RenderSystem>(app.engine(), *win.renderer,
                                                          [platform] { return platform->drawableSize(); });
         win.adverts = std::make_unique<AdOverlay>(app.engine());
+        win.sound = std::make_unique<eng::SdlAudioOutput>(app.engine());
     }
     installStopHandlers();
     auto stopping = [&] { return g_stop.load() || (win.platform && win.platform->quitRequested()); };
