@@ -18,6 +18,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/services/application.hpp"
 
 namespace app {
 
@@ -53,6 +54,11 @@ int runScript(const CliOptions& opts, AppConfig cfg) {
         return 2;
     }
     cfg.persistentStore = false;
+    // A script never starts a browser: the URL the game asks for goes to the log instead.
+    eng::app::setUrlOpener([](const std::string& url) {
+        eng::log::info("URL opened: ", url);
+        return true;
+    });
     GameApp app(cfg);
     if (!applyConfigs(app, opts)) return 2;
     scenario::Runner runner(app, std::cout, std::cerr);
