@@ -536,18 +536,16 @@ void Engine::runStarts() {
 
 template <class F>
 void Engine::forEachLive(F&& fn) {
-    // Iterate a copy: hooks may add or destroy components; a destroyed one is skipped.
-    std::vector<Ref<Component>> snapshot;
-    snapshot.reserve(components_.size());
-    size_t alive = 0;
-    for (auto& r : components_)
-        if (r) {
-            snapshot.push_back(r);
-            ++alive;
-        }
-    if (alive * 2 < components_.size() + 16) components_ = snapshot;  // drop dead entries now and then
-    for (auto& r : snapshot) {
-        Component* c = r.get();
+    // Walk by index up to today's end: hooks may add components (they wait for the next walk,
+    // and a push_back never invalidates an index) or destroy them (their Ref reads empty).
+    size_t dead = 0;
+    for (auto& r : components_) dead += !r;
+    if (dead > 16 && dead * 2 > components_.size())
+        components_.erase(std::remove_if(components_.begin(), components_.end(), [](auto& r) { return !r; }),
+                          components_.end());
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i].get();
         if (c && c->life().started && c->isActiveAndEnabled()) fn(*c);
     }
 }
@@ -704,26 +702,33 @@ bool Engine::startChild(Routine::Handle parent, Routine& child) {
     return true;
 }
 
+bool Engine::isDue(const RoutineState& s, WaitKind kind) const {
+    if (s.wait != kind) return false;
+    switch (kind) {
+        case WaitKind::Frame: return s.waitFrame < time_.frameCount;
+        case WaitKind::GameSeconds: return s.waitFrame < time_.frameCount && time_.time + 1e-9 >= s.resumeAt;
+        case WaitKind::RealSeconds: return s.waitFrame < time_.frameCount && time_.unscaledTime + 1e-9 >= s.resumeAt;
+        case WaitKind::EndOfFrame:
+        case WaitKind::FixedStep: return true;
+        default: return false;
+    }
+}
+
 void Engine::resumeWaiting(WaitKind kind) {
+    // Most phases of most frames resume nothing: look before rebuilding the list.
+    bool work = false;
+    for (auto& s : waiting_)
+        if (s->done || s->stopped || isDue(*s, kind)) {
+            work = true;
+            break;
+        }
+    if (!work) return;
     std::vector<std::shared_ptr<RoutineState>> ready;
     std::vector<std::shared_ptr<RoutineState>> keep;
     keep.reserve(waiting_.size());
     for (auto& s : waiting_) {
         if (s->done || s->stopped) continue;
-        bool due = false;
-        if (s->wait == kind) {
-            switch (kind) {
-                case WaitKind::Frame: due = s->waitFrame < time_.frameCount; break;
-                case WaitKind::GameSeconds: due = s->waitFrame < time_.frameCount && time_.time + 1e-9 >= s->resumeAt; break;
-                case WaitKind::RealSeconds:
-                    due = s->waitFrame < time_.frameCount && time_.unscaledTime + 1e-9 >= s->resumeAt;
-                    break;
-                case WaitKind::EndOfFrame: due = true; break;
-                case WaitKind::FixedStep: due = true; break;
-                default: break;
-            }
-        }
-        (due ? ready : keep).push_back(s);
+        (isDue(*s, kind) ? ready : keep).push_back(s);
     }
     waiting_ = std::move(keep);
     for (auto& s : ready) resume(s);

@@ -189,6 +189,7 @@ private:
     void runStarts();
     void runFixedSteps();
     void resumeWaiting(WaitKind kind);
+    bool isDue(const RoutineState& s, WaitKind kind) const;
     void resume(const std::shared_ptr<RoutineState>& s);
     void finishRoutine(const std::shared_ptr<RoutineState>& s);
     void runInvokes();

@@ -1,0 +1,84 @@
+// What the engine core costs per frame: a scene of scripts that each update and wait on a
+// routine, look-ups by tag, and copying a template.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/api.hpp"
+#include "engine/core/registry.hpp"
+
+namespace {
+
+using namespace eng;
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+    int ticks = 0;
+    Ref<GameObject> partner;
+    void update() override { angle += 90.0f * Time::deltaTime(); }
+    Routine pulse() {
+        while (true) {
+            co_await WaitSeconds{0.25f};
+            ++ticks;
+        }
+    }
+    void start() override { startRoutine(pulse()); }
+};
+
+void registerOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerType<Spinner>("Spinner").field("angle", &Spinner::angle).field("partner", &Spinner::partner);
+}
+
+// `objects` roots, each with a child, a Spinner on each (so 2 x objects components).
+void fill(Engine& e, int objects) {
+    for (int i = 0; i < objects; ++i) {
+        GameObject* o = e.createObject("Object " + std::to_string(i));
+        o->setTag(i % 50 == 0 ? "Target" : "Untagged");
+        o->addComponent<Spinner>();
+        GameObject* c = e.activeScene().createObject("Child", o);
+        c->addComponent<Spinner>()->partner = o;
+    }
+}
+
+void BM_Frame(benchmark::State& state) {
+    registerOnce();
+    Engine e;
+    fill(e, static_cast<int>(state.range(0)));
+    e.step(1.0 / 60);  // starts
+    for (auto _ : state) e.step(1.0 / 60);
+    state.counters["components"] = static_cast<double>(state.range(0) * 2);
+}
+BENCHMARK(BM_Frame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_FindWithTag(benchmark::State& state) {
+    registerOnce();
+    Engine e;
+    fill(e, static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(e.findGameObjectsWithTag("Target"));
+}
+BENCHMARK(BM_FindWithTag)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_InstantiateTemplate(benchmark::State& state) {
+    registerOnce();
+    Engine e;
+    auto tmpl = std::make_unique<GameObject>("Crate");
+    tmpl->addComponent<Spinner>();
+    for (int i = 0; i < 9; ++i) {
+        auto part = std::make_unique<GameObject>("Part");
+        part->addComponent<Spinner>()->partner = tmpl.get();
+        tmpl->adoptChild(std::move(part));
+    }
+    e.addTemplate("crate", std::move(tmpl));
+    GameObject* t = e.loadTemplate("crate");
+    for (auto _ : state) {
+        GameObject* copy = e.instantiate(*t);
+        e.destroyImmediate(copy);
+    }
+}
+BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
