@@ -145,11 +145,21 @@ public:
     // The engine's own system of type T, made and added on first use; it lives as long as the engine.
     template <class T>
     T& ensureSystem() {
+        if (T* t = findSystem<T>()) return *t;
+        return static_cast<T&>(ownSystem(std::make_unique<T>()));
+    }
+    // The engine's own system of type T, or nullptr.
+    template <class T>
+    T* findSystem() const {
         for (auto& s : ownedSystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-        ownedSystems_.push_back(std::make_unique<T>());
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // Adds a system the engine keeps until it is torn down (after its objects are gone).
+    EngineSystem& ownSystem(std::unique_ptr<EngineSystem> s) {
+        ownedSystems_.push_back(std::move(s));
         addSystem(ownedSystems_.back().get());
-        return static_cast<T&>(*ownedSystems_.back());
+        return *ownedSystems_.back();
     }
 
     // ---- engine internals (components, objects, routines) ----

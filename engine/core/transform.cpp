@@ -9,6 +9,7 @@ std::uint64_t g_stampCounter = 0;
 }
 
 void Transform::touched() { stamp_ = ++g_stampCounter; }
+std::uint64_t Transform::latestChangeStamp() { return g_stampCounter; }
 
 std::uint64_t Transform::changeStamp() const {
     std::uint64_t s = stamp_;

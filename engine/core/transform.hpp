@@ -54,6 +54,8 @@ public:
 
     // Bumped by every write to this transform or any of its ancestors' (physics re-syncs bodies).
     std::uint64_t changeStamp() const;
+    // The newest stamp any transform got: unchanged means no transform was written since.
+    static std::uint64_t latestChangeStamp();
 
 private:
     Vec3 localPos_{};

@@ -18,28 +18,6 @@ using namespace physics_detail;
 
 namespace {
 
-std::map<Engine*, PhysicsWorld*>& worlds() {
-    static std::map<Engine*, PhysicsWorld*> m;
-    return m;
-}
-
-// Holds the world of one engine. It lives as an engine template (never in a scene, so it gets no
-// hooks): the engine frees its templates when it is torn down, and the world goes with them.
-class WorldAnchor : public Component {
-public:
-    PhysicsWorld* world = nullptr;
-    Engine* engine = nullptr;
-    ~WorldAnchor() override {
-        if (!world) return;
-        // Replaced while its engine still runs: detach first. During engine teardown the engine's
-        // system list is already gone, and the engine is no longer current.
-        if (Engine::currentPtr() == engine) engine->removeSystem(world);
-        delete world;
-    }
-};
-
-constexpr const char* kAnchorName = "__physics_world__";
-
 }  // namespace
 
 namespace physics_detail {
@@ -75,29 +53,18 @@ PhysicsWorld::~PhysicsWorld() {
         if (Collider* col = c->ref.get()) col->proxy_ = nullptr;
     for (auto& b : impl_->bodies)
         if (Rigidbody* rb = b->ref.get()) rb->proxy_ = nullptr;
-    worlds().erase(impl_->engine);
 }
 
 PhysicsWorld& PhysicsWorld::ensure(Engine& engine) {
-    auto it = worlds().find(&engine);
-    if (it != worlds().end()) return *it->second;
-    auto* w = new PhysicsWorld(engine);
-    worlds()[&engine] = w;
-    engine.addSystem(w);
-    auto anchor = std::make_unique<GameObject>(kAnchorName);
-    auto* a = anchor->addComponent<WorldAnchor>();
-    a->world = w;
-    a->engine = &engine;
-    w->impl_->clock.reset(anchor.get());
-    engine.addTemplate(kAnchorName, std::move(anchor));
-    return *w;
+    // The engine owns its world: it goes when the engine is torn down, after the objects.
+    if (PhysicsWorld* w = engine.findSystem<PhysicsWorld>()) return *w;
+    return static_cast<PhysicsWorld&>(engine.ownSystem(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(engine))));
 }
 
 PhysicsWorld& PhysicsWorld::current() { return ensure(Engine::current()); }
 
 PhysicsWorld* PhysicsWorld::find(Engine& engine) {
-    auto it = worlds().find(&engine);
-    return it == worlds().end() ? nullptr : it->second;
+    return engine.findSystem<PhysicsWorld>();
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
@@ -471,12 +438,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 void PhysicsWorld::syncTransforms() { impl_->sync(); }
 
-std::uint64_t PhysicsWorld::Impl::transformClock() {
-    GameObject* c = clock.get();
-    if (!c) return 0;
-    c->transform().setLocalPosition({});
-    return c->transform().changeStamp();
-}
+std::uint64_t PhysicsWorld::Impl::transformClock() { return Transform::latestChangeStamp(); }
 
 void PhysicsWorld::Impl::sync() {
     // Objects being destroyed leave now, not at the end of the frame.

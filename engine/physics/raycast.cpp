@@ -177,11 +177,7 @@ bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
     if (!std::isfinite(dist) || dist > 1e6f) dist = 1e6f;
     // Between steps, bring moved transforms in first (nothing to do when none was written).
     if (!stepping_) {
-        std::uint64_t now = impl_->transformClock();
-        if (now == 0 || now != impl_->syncedAt + 1)
-            impl_->sync();
-        else
-            impl_->syncedAt = now;
+        if (impl_->transformClock() != impl_->syncedAt) impl_->sync();
     }
     Ray ray{toBt(q.origin), toBt(dir), dist};
     Candidates cb(q, ray);

@@ -112,7 +112,6 @@ struct PhysicsWorld::Impl {
     // Transform stamps come from one counter for all transforms. Writing to a transform of our
     // own reads that counter: if it moved by exactly our write since the last sync, no transform
     // anywhere changed and a query need not sync again.
-    Ref<GameObject> clock;
     std::uint64_t syncedAt = 0;
     std::uint64_t transformClock();
 
