@@ -35,7 +35,8 @@ void registerEngineTypes() {
     eng::registerUiTypes();
     eng::registerRenderTypes();
     // Desktop driving reads the input module's keys (window or scenario `key` alike).
-    eng::DesktopInput::setDefaultSources([](const std::string& key) { return eng::Input::getKey(key); }, nullptr);
+    eng::DesktopInput::setDefaultSources([](const std::string& key) { return eng::Input::getKey(key); },
+                                         [](const std::string& axis) { return eng::Input::getAxis(axis); });
 }
 
 void ensureEngineSystems(eng::Engine& engine) {

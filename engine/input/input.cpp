@@ -31,6 +31,7 @@ struct InputState {
     Vec3 emulated{0, -1, 0};
     bool emulate = false;
     std::string keyLeft = "left", keyRight = "right", keyForward = "up", keyBack = "down";
+    std::map<std::string, float, std::less<>> axes;
 };
 
 InputState& st() {
@@ -275,6 +276,15 @@ void Input::advanceFrame(double realDt) {
 }
 
 void Input::reset() { st() = InputState{}; }
+
+float Input::getAxis(std::string_view name) {
+    auto it = st().axes.find(name);
+    return it == st().axes.end() ? 0.0f : it->second;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    st().axes[std::string(name)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
 
 InputSystem& InputSystem::ensure(Engine& engine) {
     // One process-wide system: input is process-wide, and a system that outlives an engine holds

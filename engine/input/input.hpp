@@ -73,6 +73,11 @@ public:
     static bool accelerationEmulated();
     static void setEmulationKeys(std::string left, std::string right, std::string forward, std::string back);
 
+    // ---- gamepad and other analogue axes, by name, each -1..1 (0 when never set). The platform
+    // reports "Horizontal" (left stick x) and "Vertical" (right trigger minus left trigger).
+    static float getAxis(std::string_view name);
+    static void setAxis(std::string_view name, float value);
+
     // Advances to the next frame: applies the events fed in since the previous one. Called by
     // InputSystem at the start of each frame.
     static void advanceFrame(double realDt);

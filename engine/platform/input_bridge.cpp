@@ -29,6 +29,16 @@ void connectInput(Platform& platform) {
         }
     };
     ev.onAccelerometer = [](const Vec3& g) { Input::setAcceleration(g); };
+    // A gamepad: the left stick steers, the triggers are the pedals, buttons are keys "pad <name>".
+    auto triggers = std::make_shared<std::pair<float, float>>(0.0f, 0.0f);
+    ev.onAxis = [triggers](int, const std::string& axis, float value) {
+        Input::setAxis("pad " + axis, value);
+        if (axis == "leftx") Input::setAxis("Horizontal", value);
+        if (axis == "lefttrigger") triggers->first = value;
+        if (axis == "righttrigger") triggers->second = value;
+        Input::setAxis("Vertical", triggers->second - triggers->first);
+    };
+    ev.onButton = [](int, const std::string& button, bool down) { Input::setKeyHeld("pad " + button, down); };
     Input::setAccelerationEmulated(!platform.hasAccelerometer());
 }
 

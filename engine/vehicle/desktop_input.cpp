@@ -26,9 +26,9 @@ void DesktopInput::update() {
     if (!keyHeld && !axisValue) return;
     auto* v = gameObject().getComponent<VehicleController>();
     if (!v) return;
-    auto held = [&](const char* a, const char* b = nullptr) {
+    auto held = [&](const char* a, const char* b = nullptr, const char* c = nullptr) {
         if (!keyHeld) return false;
-        return keyHeld(a) || (b && keyHeld(b));
+        return keyHeld(a) || (b && keyHeld(b)) || (c && keyHeld(c));
     };
     auto axis = [&](const char* name) {
         if (!axisValue) return 0.0f;
@@ -48,8 +48,8 @@ void DesktopInput::update() {
     v->setSteerInput(steer);
     v->setAccelInput(accel);
     v->setBrakeInput(brake);
-    v->setEbrakeInput(held("space") ? 1.0f : 0.0f);
-    v->setBoostButton(held("left shift", "right shift"));
+    v->setEbrakeInput(held("space", "pad a") ? 1.0f : 0.0f);
+    v->setBoostButton(held("left shift", "right shift", "pad x"));
     // In the air the same controls turn the car: steering yaws, the pedals pitch.
     v->setYawInput(steer);
     v->setPitchInput(accel - brake);

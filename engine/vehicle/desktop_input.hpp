@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard and gamepad driving for desktop play. It reads keys through keyHeld (key names:
 // "up"/"w" accelerate, "down"/"s" brake, "left"/"a" and "right"/"d" steer, "space" handbrake,
-// "left shift"/"right shift" boost) and gamepad axes through axisValue ("Horizontal" steers,
+// "left shift"/"right shift" boost; gamepad buttons as keys: "pad a" handbrake, "pad x" boost)
+// and gamepad axes through axisValue ("Horizontal" steers,
 // "Vertical" positive accelerates and negative brakes). Both sources are empty by default (read
 // nothing, and then it writes nothing either); the program connects them to its input module.
 // Switch the component off to stop it writing into the vehicle root.

@@ -60,3 +60,12 @@ TEST_F(FreeRoam, SteeringKeysTurnTheCar) {
     EXPECT_LT(turned, 180.0f);
     EXPECT_GT(car()->transform().position().x, 1.0f);
 }
+
+TEST_F(FreeRoam, AGamepadDrivesItToo) {
+    seconds(1);
+    Input::setAxis("Vertical", 1.0f);     // right trigger down
+    Input::setAxis("Horizontal", -0.4f);  // stick part way left
+    seconds(2);
+    EXPECT_GT(car()->speed(), 8.0f);
+    EXPECT_LT(car()->transform().position().x, -1.0f);
+}

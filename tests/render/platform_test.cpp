@@ -115,7 +115,21 @@ TEST(Platform_, ConnectedInputSeesKeysPointersAndTouches) {
     ev.onKey("left shift", false);
     frame();
     EXPECT_TRUE(Input::getKeyUp("left shift"));
+
+    // A gamepad: the stick steers, the triggers make one pedal axis, buttons are "pad" keys.
+    ev.onAxis(0, "leftx", -0.5f);
+    ev.onAxis(0, "righttrigger", 0.8f);
+    ev.onAxis(0, "lefttrigger", 0.3f);
+    ev.onButton(0, "a", true);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -0.5f);
+    EXPECT_NEAR(Input::getAxis("Vertical"), 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(Input::getAxis("pad righttrigger"), 0.8f);
+    EXPECT_TRUE(Input::getKey("pad a"));
+    ev.onAxis(0, "leftx", 7.0f);  // out of range is clamped
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1.0f);
     Input::reset();
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.0f);
 }
 
 TEST(Platform_, TheScreenTakesTheDrawableSize) {
