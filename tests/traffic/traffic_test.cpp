@@ -204,6 +204,29 @@ TEST_F(Traffic, TheSpawnerFillsLanesAroundItsPointWithNamedCopiesAndRecyclesFarC
     EXPECT_LE(spawner->createdCount(), 8 + 2);
 }
 
+TEST_F(Traffic, ASwitchedOffTemplateInTheSceneGivesRunningCopies) {
+    // Level designers keep the template in the scene, switched off so it does not drive itself.
+    lane("Road", {{0, 0, -600}, {0, 0, 600}});
+    GameObject* tmpl = engine.instantiate(*engine.loadTemplate("Taxi Traffic"), Vec3{0, 0, 2000}, Quat::identity());
+    tmpl->setName("Parked Taxi");
+    tmpl->setActive(false);
+    auto* spawner = engine.createObject("Spawner")->addComponent<TrafficSpawner>();
+    spawner->templates = {tmpl};
+    spawner->maxCars = 3;
+    spawner->minSpawnDistance = 20;
+    engine.step(1.0 / 30);  // one physics step: the first copies are made
+    ASSERT_GT(spawner->createdCount(), 0);
+    EXPECT_EQ(spawner->activeCount(), spawner->createdCount());  // each copy runs from the start
+    drive(2);
+    ASSERT_EQ(spawner->activeCount(), 3);
+    for (TrafficCar* c : spawner->activeCars()) {
+        EXPECT_EQ(c->gameObject().name(), "Parked Taxi(Clone)");
+        EXPECT_TRUE(c->gameObject().activeInHierarchy());
+        EXPECT_GT(c->transform().position().y, -1.0f);  // on the road, not fallen through it
+    }
+    EXPECT_FALSE(tmpl->activeSelf());
+}
+
 TEST_F(Traffic, TheSpawnerFollowsItsParent) {
     lane("Road", {{0, 0, -600}, {0, 0, 600}});
     GameObject* carrier = engine.createObject("Carrier");
