@@ -54,15 +54,8 @@ std::shared_ptr<const Catalogue> Catalogue::parse(const std::string& text, const
     cat->folder_ = folder;
     cat->limits_ = limits;
     try {
-        if (text.size() > limits.maxBytes) refuse("$", "the file is larger than " + std::to_string(limits.maxBytes) + " bytes");
         json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            std::string what = e.what();
-            if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-            refuse("$", "malformed JSON: " + what);
-        }
+        if (std::string why = parseWithin(text, limits, doc); !why.empty()) refuse("$", why);
         if (!doc.is_object()) refuse("$", "expected an object, found " + found(doc));
         auto checkKeys = [&](const json& j, const std::string& path, std::vector<std::string> allowed) {
             for (auto it = j.begin(); it != j.end(); ++it)

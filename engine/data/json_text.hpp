@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/scene_loader.hpp"
+
 namespace eng::data::jsontext {
 
 using json = nlohmann::json;
@@ -53,6 +55,44 @@ inline bool hasControl(const std::string& s) {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7f) return true;
     return false;
+}
+
+// Arrays and objects nested deeper than the limit are refused before the parser sees them (a
+// recursive parser would otherwise go as deep as the file asks).
+inline bool nestingWithin(const std::string& text, int max) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Parses a whole data file within the limits. Returns "" with `out` set, or what is wrong (for
+// the "$" path of the file's one message).
+inline std::string parseWithin(const std::string& text, const LoadLimits& limits, json& out) {
+    if (text.size() > limits.maxBytes) return "the file is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    if (!nestingWithin(text, limits.maxNesting))
+        return "lists and objects are nested more than " + std::to_string(limits.maxNesting) + " deep";
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> from "parse error".
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        return "malformed JSON: " + what;
+    }
+    return {};
 }
 
 }  // namespace eng::data::jsontext

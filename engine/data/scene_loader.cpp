@@ -129,40 +129,9 @@ private:
     std::vector<std::string> stack_;
 };
 
-// Arrays and objects nested deeper than the limit are refused before the parser sees them.
-bool nestingWithin(const std::string& text, int max) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > max) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::shared_ptr<Blueprint> FileParser::parse(const std::string& text, bool isTemplate) {
-    if (text.size() > limits_.maxBytes)
-        refuse("$", "the file is larger than " + std::to_string(limits_.maxBytes) + " bytes");
-    if (!nestingWithin(text, limits_.maxNesting))
-        refuse("$", "lists and objects are nested more than " + std::to_string(limits_.maxNesting) + " deep");
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> from "parse error".
-        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        refuse("$", "malformed JSON: " + what);
-    }
+    if (std::string why = parseWithin(text, limits_, doc); !why.empty()) refuse("$", why);
     bp_ = std::make_shared<Blueprint>();
     expectObject(doc, "$");
     const char* body = isTemplate ? "object" : "objects";
