@@ -36,6 +36,8 @@ struct InputState {
 
 InputState& st() {
     static InputState s;
+    // Whoever touches input first makes sure the running engine advances it every frame.
+    if (Engine* e = Engine::currentPtr()) InputSystem::ensure(*e);
     return s;
 }
 

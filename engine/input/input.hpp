@@ -86,7 +86,8 @@ public:
 };
 
 // Drives Input from the engine's frame: registered once per engine, it advances the input state at
-// the start of every frame, before any script runs.
+// the start of every frame, before any script runs. The first use of Input registers it with the
+// running engine; calling ensure() at start-up makes the first frame count too.
 class InputSystem : public EngineSystem {
 public:
     // Registers the shared input system with `engine` (once; later calls return the same one).

@@ -140,9 +140,23 @@ void resetPointers() { pressedBy().clear(); }
 
 // ---------------------------------------------------------------- EventSystem
 
+namespace {
+Ref<EventSystem>& currentSystem() {
+    static Ref<EventSystem> c;
+    return c;
+}
+}  // namespace
+
+EventSystem* EventSystem::current() {
+    EventSystem* c = currentSystem().get();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
 void EventSystem::awake() { InputSystem::ensure(Engine::current()); }
 
 void EventSystem::update() {
+    if (EventSystem* c = current(); c && c != this) return;
+    currentSystem().reset(this);
     auto down = [&](int id, Vec2 p) {
         pointerDown(id, p);
         if (std::find(mine_.begin(), mine_.end(), id) == mine_.end()) mine_.push_back(id);
@@ -176,6 +190,7 @@ void EventSystem::update() {
 void EventSystem::onDisable() {
     for (int id : std::vector<int>(mine_)) pointerCancel(id);
     mine_.clear();
+    if (currentSystem().get() == this) currentSystem().reset();
 }
 
 }  // namespace eng::ui

@@ -55,7 +55,9 @@ bool isPointerDown(int pointerId);
 // Forgets every pointer (tests; a new launch).
 void resetPointers();
 
-// Feeds the Input touches and the left mouse button to the functions above, once per frame.
+// Feeds the Input touches and the left mouse button to the functions above, once per frame. Only
+// one works at a time: the first to run while no other is active (a second one in a scene, say
+// in a menu loaded over another, waits until the first goes).
 class EventSystem : public Component {
 public:
     bool useTouches = true;
@@ -64,6 +66,7 @@ public:
     void awake() override;
     void update() override;
     void onDisable() override;
+    static EventSystem* current();
 
 private:
     std::vector<int> mine_;  // pointers this component put down

@@ -17,7 +17,7 @@ namespace eng::ui {
 // ---------------------------------------------------------------- atlas
 
 namespace {
-constexpr int kAtlasWidth = 512;
+constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasStartHeight = 256;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPad = 1;
@@ -178,7 +178,10 @@ const Glyph& Font::glyph(char32_t cp, int px) {
             g.atlasH = h;
         } else if (!f.atlasFullReported) {
             f.atlasFullReported = true;
-            log::error("Font '", f.path, "': the glyph atlas is full; further glyphs are not drawn");
+            if (w + 2 * kPad > f.atlas.width())
+                log::error("Font '", f.path, "': a glyph ", w, " pixels wide does not fit the glyph atlas; it is not drawn");
+            else
+                log::error("Font '", f.path, "': the glyph atlas is full; further glyphs are not drawn");
         }
     }
     return f.glyphs.emplace(key, g).first->second;

@@ -30,7 +30,7 @@ void Text::setText(std::string t) {
 
 int Text::pixelSize() const {
     float s = std::isfinite(fontSize) ? fontSize : 14.0f;
-    return static_cast<int>(std::clamp(std::lround(s), 1L, 512L));
+    return static_cast<int>(std::clamp(std::lround(s), 1L, 300L));
 }
 
 std::shared_ptr<Font> Text::fontAsset() const { return Font::load(font); }

@@ -22,7 +22,7 @@ enum class HorizontalOverflow { Wrap, Overflow };
 class Text : public Graphic {
 public:
     std::string font;   // TrueType file; empty: the default font
-    float fontSize = 14;  // em size in canvas units; glyphs are rasterised at this many pixels
+    float fontSize = 14;  // em size in canvas units; glyphs are rasterised at this many pixels (1..300)
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
     HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/ui/utf8.hpp"
 #include "ui_support.hpp"
 
 using namespace eng;
@@ -237,12 +238,15 @@ TEST_F(TextMesh, GlyphsAreRasterisedIntoTheAtlas) {
 }
 
 TEST_F(TextMesh, ABrokenFontIsReportedAndStillGivesOneQuadPerCharacter) {
-    std::string junk = ::testing::TempDir() + "/junk-font.ttf";
+    // Fonts are loaded once per process: fresh names keep a repeated run meaningful.
+    static int run = 0;
+    const std::string n = std::to_string(++run);
+    std::string junk = ::testing::TempDir() + "/junk-font-" + n + ".ttf";
     {
         std::ofstream f(junk, std::ios::binary);
         f << "this is not a font, just forty-odd bytes of text";
     }
-    for (const std::string& path : {std::string("/nonexistent/nothing.ttf"), junk}) {
+    for (const std::string& path : {"/nonexistent/nothing-" + n + ".ttf", junk}) {
         SCOPED_TRACE(path);
         log::Capture logs;
         Text* t = text("ok ");
@@ -257,4 +261,30 @@ TEST_F(TextMesh, ABrokenFontIsReportedAndStillGivesOneQuadPerCharacter) {
         EXPECT_EQ(logs.count(log::Level::Error), 1);
     }
     std::remove(junk.c_str());
+}
+
+TEST_F(TextMesh, AGrowingAtlasRebuildsTextsWhoseTextureCoordinatesMoved) {
+    // The same file by another name: a font (and atlas) of its own, untouched by other tests.
+    static std::string dots = "/.";
+    dots += "/.";  // a new name on every run, so a repeated run starts from an empty atlas too
+    const std::string& path = Font::defaultPath();
+    const std::string own = path.substr(0, path.rfind('/')) + dots + path.substr(path.rfind('/'));
+    Text* small = text("Q", {400, 100}, 17);
+    small->font = own;
+    auto font = small->fontAsset();
+    ASSERT_TRUE(font->valid());
+    const FontAtlas& atlas = font->atlas();
+    float rowBefore = small->mesh()[0].uv.y * static_cast<float>(atlas.height());
+    int heightBefore = atlas.height();
+    int built = small->rebuildCount();
+    // Many large letters fill the atlas until it has to grow.
+    std::string many;
+    for (char32_t c = 0x410; c < 0x450; ++c) many += encodeUtf8(std::u32string(1, c));  // Cyrillic
+    Text* big = text(many, {4000, 4000}, 90);
+    big->font = own;
+    big->mesh();
+    ASSERT_GT(atlas.height(), heightBefore);
+    const auto& v = small->mesh();
+    EXPECT_EQ(small->rebuildCount(), built + 1);
+    EXPECT_FLOAT_EQ(v[0].uv.y * static_cast<float>(atlas.height()), rowBefore);  // same pixels, new scale
 }

@@ -186,6 +186,7 @@ TEST_F(Widgets, SeveralFingersHoldSeveralButtonsAndLiftIndependently) {
 
 TEST_F(Widgets, TouchesReachTheButtonsThroughTheEventSystem) {
     engine.createObject("EventSystem")->addComponent<EventSystem>();
+    engine.createObject("Second EventSystem")->addComponent<EventSystem>();  // must not press twice
     Button* pedal = button("Pedal", {400, -200});
     Button* steer = button("Right", {-400, -200});
     pedal->onPress.push_back(bind("setFloat", Value(1.0f)));
