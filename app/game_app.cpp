@@ -55,14 +55,14 @@ private:
     std::shared_ptr<bool> loaded_;
 };
 
+}  // namespace
+
 void declareSettingsOnce() {
     static bool declared = false;
     if (declared) return;
     declared = true;
     declareGameSettings(eng::BuildSettings::global());
 }
-
-}  // namespace
 
 void registerAllTypes(void (*extra)()) {
     static bool done = false;

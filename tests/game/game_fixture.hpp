@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "app/settings_schema.hpp"
 #include "engine/ads/ad_networks.hpp"
 #include "engine/ads/ads_system.hpp"
 #include "engine/core/api.hpp"
@@ -23,7 +22,7 @@ inline void registerOnce() {
     if (done) return;
     done = true;
     app::registerAllTypes();  // engine types, then the game's
-    declareGameSettings(eng::BuildSettings::global());
+    app::declareSettingsOnce();  // the same declaration the program makes
 }
 
 struct GameFixture {
