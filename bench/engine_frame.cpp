@@ -62,6 +62,22 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// Scripts that only update: the frame is mostly the walks over the component list.
+class Ticker : public Component {
+public:
+    int n = 0;
+    void update() override { ++n; }
+};
+
+void BM_FrameOfPlainUpdates(benchmark::State& state) {
+    Engine e;
+    for (int i = 0; i < state.range(0); ++i) e.createObject("Ticker")->addComponent<Ticker>();
+    e.step(1.0 / 60);
+    for (auto _ : state) e.step(1.0 / 60);
+    state.counters["components"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FrameOfPlainUpdates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_FindWithTag(benchmark::State& state) {
     registerOnce();
     Engine e;
