@@ -164,14 +164,13 @@ TEST_F(Loading, TheBarFillsAndTheCanvasGoesWithTheOldScene) {
 TEST_F(Loading, AnUnknownSceneLeavesTheCanvasUpWithAnEmptyBar) {
     engine.openSceneNow(*engine.findBuildEntry("Main Menu"));
     frames(1);
-    log::Capture cap;
+    expectError("Level 99");  // the engine reports the unknown scene
     GameObject* canvas = makeCanvas();
     canvas->sendMessage("LoadLevel", Value("Level 99"));
     seconds(1);
     EXPECT_EQ(engine.activeScene().name(), "Main Menu");
     EXPECT_TRUE(canvas->activeInHierarchy());
     EXPECT_FLOAT_EQ(canvas->child(0)->getComponent<ui::Image>()->fillAmount(), 0.0f);
-    EXPECT_TRUE(cap.contains("Level 99"));
 }
 
 TEST_F(Flow, TheSoundManagerStaysUniqueAcrossMenuVisits) {
