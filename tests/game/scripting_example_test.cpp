@@ -8,14 +8,13 @@
 #include "engine/physics/collider.hpp"
 #include "game/flow/names.hpp"
 #include "game/level/kit.hpp"
-#include "game/level/levels_management.hpp"
 #include "game_fixture.hpp"
 
 namespace example {
 
 // docs:begin header
-// A finish gate: when the player's car drives through it, the level controller's sub-level is
-// done; `delay` seconds of game time later the win panel opens and time stops.
+// A finish gate: the first time the player's car drives through it, the win panel of the level's
+// pop-up container opens `delay` seconds of game time later, and time stops.
 class FinishGate : public eng::Component {
 public:
     float delay = 3;  // (scene) seconds of game time before the win panel
@@ -28,7 +27,6 @@ public:
 
 private:
     eng::Routine showWin();
-    eng::Ref<game::LevelsManagement> controller_;
     eng::Ref<eng::GameObject> popUp_;
 };
 // docs:end
@@ -36,7 +34,6 @@ private:
 // docs:begin source
 void FinishGate::start() {
     // Look-ups once, when first started; the references empty themselves if their target goes.
-    controller_ = game::kit::findLevelController<game::LevelsManagement>();
     popUp_ = game::kit::findPopUpContainer();
     game::kit::sendAdvert(game::messages::CacheInterstitialNew);  // skipped without the ad object
 }
@@ -74,9 +71,9 @@ struct FinishGateTest : ::testing::Test, gametest::GameFixture {
     FinishGateTest() {
         static bool once = (FinishGate::registerType(), true);
         (void)once;
-        // The shipped "Level 21" (controller, pop-up container) at its own build index, 25.
-        buildList({file(25, "Level 21", "levels/level_21.json")});
-        open(25);
+        // The shipped "Level 11" at its own build index, 15: no filler scenes before it.
+        buildList({file(15, "Level 11", "levels/level_11.json")});
+        open(15);
     }
 };
 
@@ -92,7 +89,7 @@ TEST_F(FinishGateTest, TheCarOpensTheWinPanelAfterTheDelay) {
 
     g->onTriggerEnter(*prop);  // not the car: nothing
     g->onTriggerEnter(*body);
-    g->onTriggerEnter(*body);  // a second pass changes nothing
+    g->onTriggerEnter(*body);  // a second pass counts, but opens nothing more
     EXPECT_EQ(g->passes, 2);
     GameObject* win = game::kit::popUpPanel(game::kit::findPopUpContainer(), game::kit::PopUp::Win);
     seconds(2.9);
