@@ -44,16 +44,15 @@ std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* obj) {
         // Not where it was put (not a root of this scene): look for it.
         compact();
         slot = roots_.size();
-        for (std::size_t i = 0; i < roots_.size(); ++i) {
-            ++slotWork_;
+        for (std::size_t i = 0; i < roots_.size(); ++i)
             if (roots_[i].get() == obj) {
                 slot = i;
                 break;
             }
-        }
+        slotWork_.fetch_add(slot, std::memory_order_relaxed);
         if (slot == roots_.size()) return nullptr;
     }
-    ++slotWork_;
+    slotWork_.fetch_add(1, std::memory_order_relaxed);
     auto out = std::move(roots_[slot]);
     ++holes_;
     while (!roots_.empty() && !roots_.back()) {  // a hole at the end closes at once
@@ -65,9 +64,9 @@ std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* obj) {
 
 void Scene::compact() const {
     if (holes_ == 0) return;
+    slotWork_.fetch_add(roots_.size(), std::memory_order_relaxed);
     std::size_t w = 0;
     for (std::size_t i = 0; i < roots_.size(); ++i) {
-        ++slotWork_;
         if (!roots_[i]) continue;
         if (w != i) roots_[w] = std::move(roots_[i]);
         roots_[w]->rootSlot_ = w;

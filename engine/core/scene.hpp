@@ -1,6 +1,7 @@
 #pragma once
 // A scene: the root objects of one loaded level or screen, plus the build list entries that say
 // how to make one.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     // read, so tearing down a scene root by root stays linear in its size.
     std::unique_ptr<GameObject> releaseRoot(GameObject* obj);
     // Root slots searched or moved by every scene so far (tests pin teardown to linear work).
-    static std::uint64_t rootSlotWork() { return slotWork_; }
+    static std::uint64_t rootSlotWork() { return slotWork_.load(std::memory_order_relaxed); }
     // Whether hooks run for objects of this scene (false while a scene is being built).
     bool running() const { return running_; }
     void setRunning(bool r) { running_ = r; }
@@ -65,7 +66,7 @@ private:
     // In order; released roots leave an empty slot until compact() closes the gaps.
     mutable std::vector<std::unique_ptr<GameObject>> roots_;
     mutable std::size_t holes_ = 0;
-    static inline std::uint64_t slotWork_ = 0;
+    static inline std::atomic<std::uint64_t> slotWork_{0};
 };
 
 }  // namespace eng
