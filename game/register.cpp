@@ -15,6 +15,7 @@
 #include "game/objects/car_scores.hpp"
 #include "game/objects/diamond_scoring.hpp"
 #include "game/objects/spawn_thresh.hpp"
+#include "game/vehicles/register.hpp"
 
 void registerGameTypes() {
     using namespace game;
@@ -37,4 +38,6 @@ void registerGameTypes() {
     RateUs::registerType();
     RateUsManager::registerType();
     CheckInernetConnection::registerType();
+    // vehicles
+    registerVehicleTypes();
 }
