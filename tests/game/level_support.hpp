@@ -30,14 +30,14 @@ struct LevelPlay {
     ~LevelPlay() { eng::Input::reset(); }
 
     // Opens `scene` with "CurrentCar" = car (and "rate" = 1: no rate-us panel over the HUD).
+    // The values are stored before the scene opens, as the menus would have stored them.
     bool open(const std::string& scene, int car = 0, int missionSelect = 0) {
         std::string error;
-        bool ok = game.launch(error, scene);
-        if (!ok) return false;
+        if (!game.launched() && !game.launch(error)) return false;
         eng::Prefs::setInt("CurrentCar", car);
         eng::Prefs::setInt("missionSelect", missionSelect);
         eng::Prefs::setInt("rate", 1);
-        return true;
+        return game.launch(error, scene);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game.frame(1.0 / 60.0);
