@@ -314,3 +314,24 @@ TEST_F(Menu, TheRateUsPanelOpensAtLevelStartUnlessThePlayerHasRated) {
         EXPECT_EQ(game::RateUs::_instance->rateUsPanel->activeSelf(), rated != 1) << rated;
     }
 }
+
+TEST_F(Menu, EveryLevelSceneSpawnsAndBindsTheChosenCar) {
+    std::vector<std::string> scenes{"Drift Mode", "Free Mode", "Free Mode Night"};
+    for (int level = 1; level <= 21; ++level) scenes.push_back("Level " + std::to_string(level));
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(open(scene, 3));
+        EXPECT_EQ(game.engine().findObjectsOfType<VehicleMenu>().size(), 1u);
+        bool ownCar = scene.rfind("Free Mode", 0) == 0;
+        EXPECT_EQ(game.engine().find("CarSpawnPoint") != nullptr, !ownCar);
+        frames(1);
+        ASSERT_NE(car(), nullptr);
+        EXPECT_EQ(car()->gameObject().name(), ownCar ? "Player Car" : "Sidewinder(Clone)");
+        EXPECT_EQ(menu()->cam->target.get(), &car()->gameObject());
+        EXPECT_NE(menu()->stunter.get(), nullptr);
+        EXPECT_EQ(game.engine().findGameObjectsWithTag("Car").size(), 1u);
+        seconds(1);
+        EXPECT_EQ(car()->groundedWheels(), 4);  // standing on the level's ground
+        EXPECT_EQ(menu()->speedText->text(), "0 MPH");
+    }
+}
