@@ -1,6 +1,5 @@
 #include "game/vehicles/register.hpp"
 
-#include "game/level/level_spawn_stand_in.hpp"
 #include "game/vehicles/stunt_detect.hpp"
 #include "game/vehicles/vehicle_menu.hpp"
 
@@ -9,7 +8,6 @@ namespace game {
 void registerVehicleTypes() {
     StuntDetect::registerType();
     VehicleMenu::registerType();
-    LevelSpawnStandIn::registerType();
 }
 
 }  // namespace game

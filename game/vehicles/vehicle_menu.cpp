@@ -70,7 +70,7 @@ void VehicleMenu::start() {
         if (rate && rate->rateUsPanel)
             rate->rateUsPanel->setActive(true);
         else
-            eng::log::error("VehicleMenu: the scene has no RateUs with a rate-us panel to show");
+            eng::log::warn("VehicleMenu: this scene has no rate-us panel to show");
     }
     if (soundManager* sm = soundManager::_instance.get()) {
         sm->resetAll();
@@ -156,8 +156,10 @@ bool VehicleMenu::obtainCar(int vehicle, int buildIndex) {
         return false;
     }
     const std::string& name = vehicles[static_cast<size_t>(vehicle)];
-    eng::GameObject* tmpl = eng::loadTemplate(name);
+    // Templates do not appear while the game runs: a missing one is asked for once.
+    eng::GameObject* tmpl = name == missingTemplate_ ? nullptr : eng::loadTemplate(name);
     if (!tmpl) {
+        missingTemplate_ = name;
         spawnFailed("the car template '" + name + "' is missing");
         return false;
     }

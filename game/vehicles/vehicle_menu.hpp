@@ -91,6 +91,7 @@ private:
 
     int pendingDriftTexts_ = 0;
     bool spawnFailureLogged_ = false;
+    std::string missingTemplate_;
     bool missingWidgetsLogged_ = false;
 };
 

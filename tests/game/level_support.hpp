@@ -11,12 +11,14 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
+#include "error_watch.hpp"
 #include "game/vehicles/stunt_detect.hpp"
 #include "game/vehicles/vehicle_menu.hpp"
 
 namespace gametest {
 
-struct LevelPlay {
+// Errors logged that a test does not announce fail it.
+struct LevelPlay : ErrorWatch {
     app::GameApp game{config()};
     static app::AppConfig config() {
         app::AppConfig c;

@@ -80,7 +80,15 @@ TEST_F(Menu, TheDriftSceneTurnsTheCarToTheRecordsHeadingWhateverTheSpawnDirectio
 }
 
 TEST_F(Menu, AFailedSpawnIsTriedAgainEveryFrame) {
+    eng::log::Capture log;
+    auto saidOnce = [&](const std::string& text) {
+        int n = 0;
+        for (auto& e : log.entries()) n += e.text.find(text) != std::string::npos;
+        EXPECT_EQ(n, 1) << text;
+    };
     // A sub-level without a record, then one with.
+    expectError("no level record for sub-level 12");
+    expectError("the car can't be spawned yet: the drift scene has no record for sub-level 12");
     ASSERT_TRUE(open("Level 21", 0, 12));
     frames(5);
     EXPECT_EQ(car(), nullptr);
@@ -91,17 +99,23 @@ TEST_F(Menu, AFailedSpawnIsTriedAgainEveryFrame) {
     ASSERT_NE(car(), nullptr);
     EXPECT_NEAR(heading(car()->gameObject()), 162.0f, 0.01f);
     EXPECT_FALSE(menu()->activateCar);
+    saidOnce("no record for sub-level 12");  // once, however many frames it was tried
     // A missing car template, then the right one.
+    expectError("lists no template named \"no such car\"");
+    expectError("the car template 'no such car' is missing");
     ASSERT_TRUE(open("Level 11", 1));
     menu()->vehicles[1] = "no such car";
     frames(3);
     EXPECT_EQ(car(), nullptr);
     EXPECT_TRUE(menu()->activateCar);
+    saidOnce("lists no template named \"no such car\"");
+    saidOnce("the car template 'no such car' is missing");
     menu()->vehicles[1] = "car brute";
     frames(1);
     ASSERT_NE(car(), nullptr);
     EXPECT_EQ(car()->gameObject().name(), "Brute(Clone)");
     // A scene that brings its own car but does not name it.
+    expectError("this scene's own car (newVehicle) is not set");
     ASSERT_TRUE(open("Free Mode"));
     menu()->newVehicle = nullptr;
     frames(3);
