@@ -35,7 +35,12 @@ void BM_DriftSceneFrame(benchmark::State& state) {
     if (!hud) {
         menu->setEnabled(false);
         menu->stunter->setEnabled(false);
-        eng::findObject("Level Car Kit/Car HUD")->setActive(false);
+        eng::GameObject* canvas = eng::findObject("Car HUD");
+        if (!canvas) {
+            state.SkipWithError("the level has no driving HUD");
+            return;
+        }
+        canvas->setActive(false);
     }
     eng::Input::setKeyHeld("w", true);
     eng::Input::setKeyHeld("d", true);
