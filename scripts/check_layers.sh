@@ -17,12 +17,12 @@ fi
 
 # ---- includes point down the layers ----
 # One line per layer, lowest first (docs/engine.md, "Layers"). A file may include its own module,
-# the modules of lower layers, and the other modules of its group (modules joined by '+': they
-# include each other today). Modules on one line are otherwise independent of each other.
+# the modules of lower layers, and the other modules of its group (modules joined by '+' would
+# include each other; none do today). Modules on one line are independent of each other.
 layers=(
   "core"
-  "store data physics audio input net ads"
-  "vehicle services ui+anim"
+  "store data physics audio input net ads anim"
+  "vehicle services ui"
   "traffic render"
   "platform"
   "game"
