@@ -11,10 +11,12 @@
 #include "game/flow/loading_screen.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/splash.hpp"
+#include "game/level/level_play_register.hpp"
 #include "game/level/levels_management.hpp"
 #include "game/objects/car_scores.hpp"
 #include "game/objects/diamond_scoring.hpp"
 #include "game/objects/spawn_thresh.hpp"
+#include "game/vehicles/controls_register.hpp"
 
 void registerGameTypes() {
     using namespace game;
@@ -24,10 +26,13 @@ void registerGameTypes() {
     soundManager::registerType();
     // level
     LevelsManagement::registerType();
+    registerLevelPlayTypes();
     // objects
     CarScores::registerType();
     SpawnThresh::registerType();
     diamondScoring::registerType();
+    // vehicles
+    registerControlTypes();
     // ads, rating and connectivity
     PrimaryAds::registerType();
     UAds::registerType();

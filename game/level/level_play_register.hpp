@@ -1,0 +1,3 @@
+#pragma once
+// The pause panel and the level countdown.
+void registerLevelPlayTypes();

@@ -1,0 +1,16 @@
+#include "game/vehicles/controls_register.hpp"
+
+#include "game/vehicles/button_highlighter.hpp"
+#include "game/vehicles/car_settings.hpp"
+#include "game/vehicles/desktop_controls.hpp"
+#include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
+
+void registerControlTypes() {
+    using namespace game;
+    MobileInput::registerType();
+    MobileInputGet::registerType();
+    CarSettings::registerType();
+    buttonHighlighter::registerType();
+    DesktopControls::registerType();
+}
