@@ -28,7 +28,7 @@ const std::map<std::string, Arity>& commands() {
         {"prefs", {1, 3}},    {"config", {1, 2}},   {"assets", {1, 1}},   {"action", {2, 3}},
         {"message", {2, 3}},  {"set", {3, 3}},      {"activate", {2, 2}}, {"spawn", {1, 1}},
         {"enter", {2, 2}},    {"exit", {2, 2}},     {"collide", {2, 2}},  {"move", {2, 2}},
-        {"velocity", {2, 2}}, {"key", {1, 1}},      {"accel", {1, 1}},    {"timescale", {0, 1}},
+        {"velocity", {2, 2}}, {"key", {1, 2}},      {"accel", {1, 1}},    {"timescale", {0, 1}},
         {"echo", {0, -1}},    {"expect", {3, -1}},  {"scene", {0, 0}},    {"get", {2, 2}},
         {"text", {1, 2}},     {"static", {1, 1}},   {"active", {1, 1}},   {"exists", {1, 1}},
         {"volume", {0, 0}},   {"count", {1, 1}},    {"log-contains", {1, 1}},
@@ -98,6 +98,8 @@ std::string checkWords(const std::vector<std::string>& w, bool asQuery) {
         if (args == 2 && (!parseNumber(w[2], d) || d <= 0)) return "the frame time must be a number above 0, found '" + w[2] + "'";
     } else if (cmd == "timescale") {
         if (args == 1 && (!parseNumber(w[1], d) || d < 0)) return "the time scale must be a number from 0, found '" + w[1] + "'";
+    } else if (cmd == "key" && args == 2) {
+        if (w[2] != "down" && w[2] != "up") return "'key NAME' takes down or up after the name, found '" + w[2] + "'";
     } else if (cmd == "activate") {
         if (w[2] != "true" && w[2] != "false") return "'activate' needs true or false, found '" + w[2] + "'";
     } else if (cmd == "move" || cmd == "velocity" || cmd == "accel") {
@@ -519,7 +521,7 @@ void Runner::execute(const Line& line) {
         }
         if (!why.empty()) fail(why);
     } else if (cmd == "key") {
-        std::string why = app::pressKey(w[1]);
+        std::string why = w.size() == 3 ? app::holdKey(w[1], w[2] == "down") : app::pressKey(w[1]);
         if (!why.empty()) fail(why);
     } else if (cmd == "accel") {
         std::vector<float> n;
