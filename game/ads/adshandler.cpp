@@ -4,7 +4,16 @@
 
 namespace game {
 
-void adshandler::awake() { eng::dontDestroyOnLoad(&gameObject()); }
+void adshandler::awake() {
+    // Exactly one ad object: the splash scene's copy, switched on again on a later visit, goes.
+    for (eng::GameObject* o : eng::findGameObjectsWithTag("admob")) {
+        if (o == &gameObject() || !o->getComponent<adshandler>()) continue;
+        gameObject().setActive(false);
+        eng::destroy(&gameObject());
+        return;
+    }
+    eng::dontDestroyOnLoad(&gameObject());
+}
 
 adshandler* adshandler::find() {
     eng::GameObject* o = eng::findWithTag("admob");

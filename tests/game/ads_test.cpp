@@ -186,6 +186,21 @@ TEST_F(AdObject, SendersSkipQuietlyWithoutTheAdObject) {
     EXPECT_EQ(adObject->scene(), &engine.persistentScene());
 }
 
+TEST_F(AdObject, VideoButtonComesOnWhileTimeIsStopped) {
+    makeAdObject(true);
+    seconds(3);  // the networks fill
+    Time::setTimeScale(0);  // a win or pause panel
+    GameObject* b = engine.createObject("VideoButton");
+    auto* button = b->addComponent<ui::Button>();
+    auto* vb = b->addComponent<VideoAdsButton>();
+    vb->btn = button;
+    frames(1);
+    EXPECT_FALSE(button->interactable);
+    seconds(0.6);
+    EXPECT_TRUE(button->interactable);
+    Time::setTimeScale(1);
+}
+
 TEST_F(AdObject, VideoButtonPaysOnlyWhenAVideoIsThere) {
     config("ads.primary.fill", "never");
     config("ads.secondary.fill", "never");
