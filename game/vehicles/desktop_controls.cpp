@@ -54,19 +54,22 @@ void DesktopControls::update() {
     if (eng::Time::timeScale() == 0) return;  // paused or finished: the car is not driven
     if (pressed({"r", "pad y"})) p.RepairCar();
 
-    float pedal = axis("Vertical");
-    float accel = held({"w", "up"}) ? 1.0f : std::max(0.0f, pedal);
-    float brake = held({"s", "down"}) ? 1.0f : std::max(0.0f, -pedal);
+    float pads = axis("Vertical");
+    float accel = held({"w", "up"}) ? 1.0f : std::max(0.0f, pads);
+    float brake = held({"s", "down"}) ? 1.0f : std::max(0.0f, -pads);
     float ebrake = held({"space", "pad a"}) ? 1.0f : 0.0f;
     bool boost = held({"left shift", "right shift", "pad x"});
-    if (boost != boost_) {
-        p.SetBoost(boost);
-        boost_ = boost;
-        accel_ = -1;  // boost set the accelerator; put back what the keys hold
-    }
-    if (!boost_ && accel != accel_) p.SetAccel(accel_ = accel);
-    if (brake != brake_) p.SetBrake(brake_ = brake);
-    if (ebrake != ebrake_) p.SetEbrake(ebrake_ = ebrake);
+    if (boost ? !p.boost : boost_) p.SetBoost(boost);
+    boost_ = boost;
+    // A held key or pedal keeps its value on the panel (releasing boost lets the accelerator go);
+    // letting go sends 0 once, so the on-screen buttons own the value the rest of the time.
+    auto press = [&p](float want, float& sent, float current, void (MobileInput::*set)(float)) {
+        if (want > 0 ? want != current : sent > 0) (p.*set)(want);
+        sent = want;
+    };
+    press(accel, accel_, p.accel, &MobileInput::SetAccel);
+    press(brake, brake_, p.brake, &MobileInput::SetBrake);
+    press(ebrake, ebrake_, p.ebrake, &MobileInput::SetEbrake);
 
     bool tilt = p._Accelerometer;
     if (tilt != tilt_) {

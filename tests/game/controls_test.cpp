@@ -326,9 +326,15 @@ TEST_F(Controls, KeysAndPadPressTheSameOperationsAsTheButtons) {
     step();
     EXPECT_FALSE(panel->boost);
     EXPECT_FLOAT_EQ(panel->accel, 1);
+    panel->SetAccel(0);  // the on-screen accelerator let go: the held key still wins
+    step();
+    EXPECT_FLOAT_EQ(panel->accel, 1);
     Input::setKeyHeld("w", false);
     step();
     EXPECT_FLOAT_EQ(panel->accel, 0);
+    panel->SetAccel(0.7f);  // with no key held the buttons own the value
+    step();
+    EXPECT_FLOAT_EQ(panel->accel, 0.7f);
     // Escape pauses and resumes; a finished level's frozen time is left alone.
     Input::pressKey("escape");
     step();
