@@ -3,8 +3,9 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
-#include "game/ads/adshandler.hpp"
+#include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/level/kit.hpp"
 
 namespace game {
 
@@ -14,7 +15,7 @@ void show(eng::Ref<eng::GameObject>& o, bool on) {
 }
 }  // namespace
 
-void PausePanel::awake() { adshandler::send("CacheInterstitialNew"); }
+void PausePanel::awake() { kit::sendAdvert(messages::CacheInterstitialNew); }
 
 void PausePanel::start() {
     if (eng::Prefs::getInt(keys::Sound, 1) == 1) {
@@ -49,8 +50,8 @@ void PausePanel::Sound() {
     eng::AudioListener::setVolume(wasOn ? 0.0f : 1.0f);
 }
 
-void PausePanel::ShowVideoAds() { adshandler::send("ShowVideoAdsAchievement_rewarded"); }
-void PausePanel::showad() { adshandler::send("ShowAdsMainMenu"); }
+void PausePanel::ShowVideoAds() { kit::sendAdvert(messages::ShowVideoAdsAchievement_rewarded); }
+void PausePanel::showad() { kit::sendAdvert(messages::ShowAdsMainMenu); }
 
 void PausePanel::registerType() {
     eng::registerType<PausePanel>("PausePanel")

@@ -6,11 +6,14 @@
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
 
+namespace game {
+
 void registerControlTypes() {
-    using namespace game;
     MobileInput::registerType();
     MobileInputGet::registerType();
     CarSettings::registerType();
     buttonHighlighter::registerType();
     DesktopControls::registerType();
 }
+
+}  // namespace game

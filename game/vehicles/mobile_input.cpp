@@ -3,8 +3,9 @@
 #include "engine/core/registry.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
 #include "engine/vehicle/vehicle_reset.hpp"
-#include "game/ads/adshandler.hpp"
+#include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/level/kit.hpp"
 #include "game/vehicles/car_settings.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
 
@@ -29,7 +30,7 @@ void MobileInput::applyOrientation(ScreenOrientation o) {
 }
 
 MobileInput* MobileInput::find() {
-    eng::GameObject* panel = eng::findWithTag("Canves");
+    eng::GameObject* panel = eng::findWithTag(tags::Canves);
     return panel ? panel->getComponent<MobileInput>() : nullptr;
 }
 
@@ -47,7 +48,7 @@ void MobileInput::SetBoost(bool b) {
 void MobileInput::LR_Control(float _setSteer) {
     // The car found first may have been replaced and destroyed since: then look again.
     if (check || !car) {
-        car = eng::findWithTag("Car");
+        car = eng::findWithTag(tags::Car);
         check = false;
     }
     if (!car) return;
@@ -78,7 +79,7 @@ void MobileInput::PausePanelControl(std::string mode) {
         bool tilt = mode == "Tilt";
         showSteeringButtons(!tilt);
         _Accelerometer = tilt;
-        eng::GameObject* c = eng::findWithTag("Car");
+        eng::GameObject* c = eng::findWithTag(tags::Car);
         if (!c) {
             eng::log::warn("MobileInput: no object tagged \"Car\"; the scheme \"", mode, "\" is not stored");
             return;
@@ -89,25 +90,24 @@ void MobileInput::PausePanelControl(std::string mode) {
 }
 
 void MobileInput::Pause() {
-    adshandler::send("ShowAdsMainMenu");
-    adshandler::send("CacheInterstitialNew");
+    kit::sendAdverts({messages::ShowAdsMainMenu, messages::CacheInterstitialNew});
     eng::Time::setTimeScale(0);
     if (pausePanel) pausePanel->setActive(true);
 }
 
 void MobileInput::RepairCar() {
-    adshandler::send("ShowAdsMainMenu");
-    car = eng::findWithTag("Car");
+    kit::sendAdvert(messages::ShowAdsMainMenu);
+    car = eng::findWithTag(tags::Car);
     if (!car) {
         eng::log::warn("MobileInput: no object tagged \"Car\" to repair");
         return;
     }
     if (auto* reset = car->getComponent<eng::VehicleReset>()) reset->resetUpright();
     else eng::log::warn("MobileInput: the car '", car->name(), "' has no VehicleReset to put it upright");
-    adshandler::send("CacheInterstitialNew");
+    kit::sendAdvert(messages::CacheInterstitialNew);
 }
 
-void MobileInput::ShowVideoAds() { adshandler::send("ShowVideoAdsAchievement"); }
+void MobileInput::ShowVideoAds() { kit::sendAdvert(messages::ShowVideoAdsAchievement); }
 
 void MobileInput::registerType() {
     eng::registerType<MobileInput>("MobileInput")

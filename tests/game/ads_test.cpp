@@ -6,6 +6,8 @@
 #include "engine/ads/unit_network.hpp"
 #include "game/ads/adshandler.hpp"
 #include "game/ads/video_ads_button.hpp"
+#include "game/flow/names.hpp"
+#include "game/level/kit.hpp"
 #include "game_fixture.hpp"
 
 using namespace eng;
@@ -177,7 +179,7 @@ TEST_F(AdObject, DelayedChainsWaitASecondOfGameTime) {
 
 TEST_F(AdObject, SendersSkipQuietlyWithoutTheAdObject) {
     EXPECT_EQ(adshandler::find(), nullptr);
-    adshandler::send("ShowAdsMainMenu");
+    EXPECT_FALSE(kit::sendAdvert(messages::ShowAdsMainMenu));
     makeAdObject(true);
     adObject->setActive(false);  // before consent the ad object is off: look-ups miss it
     EXPECT_EQ(adshandler::find(), nullptr);

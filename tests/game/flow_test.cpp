@@ -164,13 +164,12 @@ TEST_F(Loading, TheBarFillsAndTheCanvasGoesWithTheOldScene) {
 TEST_F(Loading, AnUnknownSceneRemovesTheCanvasAndKeepsThePlayerWhereHeIs) {
     engine.openSceneNow(*engine.findBuildEntry("Main Menu"));
     frames(1);
-    log::Capture cap;
+    expectError("Level 99");  // the unknown scene is reported
     Ref<GameObject> canvas(makeCanvas());
     canvas->sendMessage("LoadLevel", Value("Level 99"));
     frames(2);
     EXPECT_EQ(engine.activeScene().name(), "Main Menu");
     EXPECT_FALSE(canvas);  // nothing left covering the screen
-    EXPECT_TRUE(cap.contains("Level 99"));
 }
 
 TEST_F(Flow, TheSoundManagerStaysUniqueAcrossMenuVisits) {

@@ -9,6 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/vehicle/desktop_input.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
+#include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/vehicles/mobile_input.hpp"
 
@@ -45,7 +46,7 @@ struct TrickLevel : ::testing::Test {
 TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
     GameObject* car = game.engine().instantiate(*game.engine().loadTemplate("stunt car"), {0, 1.2f, -20}, {});
     auto* vp = car->getComponent<VehicleController>();
-    auto* panel = find("Controls Canvas")->getComponent<game::MobileInput>();
+    auto* panel = game.engine().findWithTag(game::tags::Canves)->getComponent<game::MobileInput>();
     seconds(1);
     EXPECT_EQ(timerText(), "02:29");
     EXPECT_FALSE(car->getComponent<DesktopInput>()->enabled());  // the controls drive it
@@ -78,7 +79,7 @@ TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
     EXPECT_FALSE(panel->leftButton->activeSelf());
     EXPECT_EQ(game.engine().prefs().getString(game::keys::GameMode, ""), "Tilt");
     auto colour = [&](const char* button) {
-        return find(std::string("Pause Canvas/Pause Panel/Steering/") + button)->getComponent<ui::Image>()->color;
+        return find(std::string("Level Base/Pause Canvas/Pause Panel/Steering/") + button)->getComponent<ui::Image>()->color;
     };
     EXPECT_EQ(colour("Tilt"), (Color{1, 0, 0, 1}));
     EXPECT_EQ(colour("Arrows"), (Color{1, 1, 1, 1}));

@@ -230,9 +230,8 @@ TEST(SharedLevelState, ResetAndTheDriftSubLevel) {
     EXPECT_EQ(l->currentLevel()->levelTarget, 900);
     Prefs::setInt("missionSelect", 12);
     g.engine.createObject("Other")->addComponent<LevelsManagement>();
-    log::Capture cap;
+    g.expectError("no level record");
     EXPECT_EQ(g.engine.findObjectOfType<LevelsManagement>()->currentLevel(), nullptr);
-    EXPECT_TRUE(cap.contains("no level record"));
 }
 
 }  // namespace

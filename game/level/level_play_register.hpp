@@ -1,3 +1,0 @@
-#pragma once
-// The pause panel and the level countdown.
-void registerLevelPlayTypes();
