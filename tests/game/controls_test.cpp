@@ -82,19 +82,22 @@ struct Controls : ::testing::Test, GameFixture {
 
 TEST_F(Controls, PedalAndSteerValuesAreClampedToTheirRanges) {
     makePanel();
+    // Through the registry, by the names the buttons' bindings use.
+    const TypeInfo* type = registry().find("MobileInput");
     struct Case {
-        void (MobileInput::*set)(float);
-        float MobileInput::*field;
+        const char* op;
+        const char* field;
         float in, stored;
     } cases[] = {
-        {&MobileInput::SetAccel, &MobileInput::accel, 1.7f, 1},   {&MobileInput::SetAccel, &MobileInput::accel, 0.4f, 0.4f},
-        {&MobileInput::SetBrake, &MobileInput::brake, -0.2f, 0},  {&MobileInput::SetBrake, &MobileInput::brake, 1, 1},
-        {&MobileInput::SetEbrake, &MobileInput::ebrake, 3, 1},    {&MobileInput::SetEbrake, &MobileInput::ebrake, -1, 0},
-        {&MobileInput::SetSteer, &MobileInput::steer, -2.5f, -1}, {&MobileInput::SetSteer, &MobileInput::steer, 0.3f, 0.3f},
+        {"SetAccel", "accel", 1.7f, 1},   {"SetAccel", "accel", 0.4f, 0.4f}, {"SetBrake", "brake", -0.2f, 0},
+        {"SetBrake", "brake", 1, 1},      {"SetEbrake", "ebrake", 3, 1},     {"SetEbrake", "ebrake", -1, 0},
+        {"SetSteer", "steer", -2.5f, -1}, {"SetSteer", "steer", 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
-        (panel->*c.set)(c.in);
-        EXPECT_FLOAT_EQ(panel->*c.field, c.stored) << "in " << c.in;
+        ASSERT_TRUE(type->action(c.op)->call(panel, Value(c.in))) << c.op;
+        double stored = -99;
+        ASSERT_TRUE(type->field(c.field)->get(panel).toNumber(stored));
+        EXPECT_FLOAT_EQ(static_cast<float>(stored), c.stored) << c.op << "(" << c.in << ")";
     }
 }
 
