@@ -8,10 +8,6 @@
 #include "engine/core/api.hpp"
 #include "engine/input/screen.hpp"
 
-namespace eng {
-class VehicleController;
-}
-
 namespace game {
 
 class MobileInput : public eng::Component {
@@ -42,7 +38,7 @@ public:
     void RepairCar();
     void ShowVideoAds();
 
-    // The allowed automatic rotations for a level running in orientation `o`.
+    // Turns the screen to `o` and allows the automatic rotations a level in `o` may make.
     static void applyOrientation(eng::ScreenOrientation o);
     // The panel of this scene (the MobileInput on the object tagged "Canves"), or nullptr.
     static MobileInput* find();
