@@ -20,6 +20,7 @@ bool held(std::initializer_list<const char*> keys) {
 }
 
 bool pressed(std::initializer_list<const char*> keys) {
+    if (!Input::anyKeyDown()) return false;  // the usual answer, without making the names
     for (const char* k : keys)
         if (Input::getKeyDown(k)) return true;
     return false;
