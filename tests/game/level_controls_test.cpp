@@ -12,6 +12,7 @@
 #include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
 
 using namespace eng;
 
@@ -92,3 +93,22 @@ TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
 }
 
 }  // namespace
+
+// Free roaming keeps its own car in the scene: the controls start before it, so the car takes the
+// stored scheme too.
+TEST(FreeRoamControls, TheScenesOwnCarTakesTheStoredTiltScheme) {
+    app::AppConfig c;
+    c.assetsDir = std::string(STUNTLINE_SOURCE_DIR) + "/assets";
+    app::GameApp game{c};
+    app::registerAllTypes();
+    game.overrideSetting("probe.timeout_seconds", "1");
+    std::string error;
+    ASSERT_TRUE(game.launch(error, "Free Mode")) << error;
+    game.engine().prefs().setString(game::keys::GameMode, "Tilt");
+    Input::setAcceleration({0.3f, -0.9f, 0});
+    for (int i = 0; i < 30; ++i) game.frame(1.0 / 60.0);
+    auto* car = game.engine().find("Player Car");
+    EXPECT_TRUE(car->getComponent<game::MobileInputGet>()->useAccelerometer);
+    EXPECT_NEAR(car->getComponent<VehicleController>()->steerInput(), 0.3f, 1e-4f);
+    Input::reset();
+}
