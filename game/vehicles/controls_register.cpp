@@ -5,6 +5,7 @@
 #include "game/vehicles/desktop_controls.hpp"
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
+#include "game/vehicles/pressed_tint.hpp"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void registerControlTypes() {
     CarSettings::registerType();
     buttonHighlighter::registerType();
     DesktopControls::registerType();
+    PressedTint::registerType();
 }
 
 }  // namespace game

@@ -56,6 +56,10 @@ TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
     ui::pointerDown(1, at(1180, 145));
     seconds(2);
     EXPECT_GT(vp->speed(), 8.0f);
+    ui::Image* gas = find("Level Base/Controls Canvas/Accelerate")->getComponent<ui::Image>();
+    const Color idle{0x2f / 255.0f, 0x9e / 255.0f, 0x44 / 255.0f, 0xc8 / 255.0f};  // "#2f9e44c8"
+    EXPECT_NEAR(gas->color.g, idle.g * 0.55f, 1e-3f);  // shown held: darker, opaque
+    EXPECT_EQ(gas->color.a, 1);
     EXPECT_NEAR(car->transform().position().x, 0, 0.2f);
     ui::pointerDown(2, at(290, 110));
     seconds(0.7);
@@ -67,6 +71,8 @@ TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
     seconds(0.1);
     EXPECT_EQ(vp->accelInput(), 0);
     EXPECT_EQ(vp->steerInput(), 0);
+    EXPECT_NEAR(gas->color.g, idle.g, 1e-3f);  // its own colour again
+    EXPECT_NEAR(gas->color.a, idle.a, 1e-3f);
 
     ui::click(at(1220, 660));  // pause
     EXPECT_EQ(Time::timeScale(), 0);
