@@ -48,6 +48,7 @@ public:
     }
     std::string describe() const override { return real_->describe(); }
     std::string lastError() const override { return real_->lastError(); }
+    bool writable() const override { return real_->writable(); }
 
 private:
     std::shared_ptr<eng::StoreBackend> real_;
