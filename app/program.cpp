@@ -184,6 +184,9 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
 }  // namespace
 
 int runProgram(int argc, char** argv, void (*extraTypes)()) {
+    // Under a file-size limit a write past it is an error the log and the store handle (a line
+    // dropped, a commit retried), not a signal that ends the game.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     CliOptions opts;
     std::string error;
