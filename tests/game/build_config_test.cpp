@@ -1,4 +1,4 @@
-#include "app/settings_schema.hpp"
+#include "game/flow/build_config.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +16,7 @@ class GameSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::log::Capture log;
-        declareGameSettings(settings);
+        game::declareBuildSettings(settings);
         ASSERT_EQ(log.count(eng::log::Level::Error), 0);  // every default passes its own rule
     }
     eng::BuildSettings settings;
