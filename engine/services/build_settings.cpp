@@ -237,7 +237,7 @@ std::optional<BuildSettings::Value> BuildSettings::parseText(const Entry& e, con
 std::string BuildSettings::refusal(const std::string& key, const std::optional<Value>& parsed,
                                    const std::string& given) const {
     auto it = entries_.find(key);
-    if (it == entries_.end()) return "unknown key \"" + key + "\"";
+    if (it == entries_.end()) return "unknown key " + shown(key);  // a file's key may hold anything
     std::string problem = parsed ? check(it->second, *parsed) : "expected " + expected(key);
     if (problem.empty()) return {};
     return "\"" + key + "\": " + problem + ", got " + given;
