@@ -199,6 +199,48 @@ TEST_F(UnusualDisk, AReadOnlyFolderPlaysOnTheStoredValuesAndSaysTheyCannotBeSave
     EXPECT_EQ(SettingsStore::openFile(path())->getInt("coins"), 7);  // nothing was written there
 }
 
+TEST_F(UnusualDisk, CompanionFilesOfAnotherUserKeepTheFileAndItsValues) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to two users";
+    writeCoins();
+    // Root's connection makes -wal and -shm (readable by root only) and keeps them while the
+    // player's copy, running as another user, starts.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM settings", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(fs::exists(path() + "-shm"));
+    const uid_t player = 65534;  // nobody
+    ASSERT_EQ(chown(dir.c_str(), player, player), 0);
+    ASSERT_EQ(chown(path().c_str(), player, player), 0);
+    for (const char* suffix : {"-wal", "-shm"}) ASSERT_EQ(chmod((path() + suffix).c_str(), 0600), 0);
+    const std::string before = readBytes(path());
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out = "no such user";
+        if (setgid(player) == 0 && setuid(player) == 0) {
+            eng::log::Capture log;
+            auto store = SettingsStore::openFile(path());
+            out = "coins " + std::to_string(store->getInt("coins"));
+            out += log.contains("cannot be saved for now") ? "; said" : "; silent";
+        }
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    sqlite3_close(other);
+    EXPECT_EQ(report, "coins 7; said");
+    EXPECT_TRUE(nothingMoved());
+    EXPECT_EQ(readBytes(path()), before);
+}
+
 // Holds the write lock on the database from a connection of its own, as another program would.
 class WriteLockHolder {
 public:
