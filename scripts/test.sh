@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs every test: the CTest suite (all labels), the engine tests again
-# under AddressSanitizer + UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+# Sets everything up, then runs every test: the CTest suite (all labels), every layer's tests
+# again (the window tests included) under AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# fuzz targets (scene loader, build settings) for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,12 +15,15 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 echo "== sanitizer build (ASan + UBSan): every layer's unit tests and the scenario scripts"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTUNTLINE_SANITIZE=ON -DSTUNTLINE_BENCH=OFF >/dev/null
 san_targets=()
-for t in test_engine test_store test_physics test_vehicle test_traffic test_ui test_ads test_net test_game; do
+for t in test_engine test_store test_physics test_vehicle test_traffic test_ui test_ads test_net test_game test_app test_render; do
   if [ -n "$(ls tests/${t#test_}/*.cpp 2>/dev/null)" ]; then san_targets+=("$t"); fi
 done
 cmake --build build-asan -j "$JOBS" --target "${san_targets[@]}" stuntline stuntline_probe
 labels=$(IFS='|'; echo "${san_targets[*]//test_/}|scenario")
+# Leaks inside the GL driver, D-Bus and the X libraries (the window tests) are not ours: see
+# scripts/lsan.supp. Everything else still fails the run.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -L "^(${labels})\$"
 
 if [ -x scripts/fuzz.sh ]; then
