@@ -13,12 +13,13 @@
 #include "game/flow/stored_progress.hpp"
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
+#include "game/error_watch.hpp"
 
 using namespace eng;
 
 namespace {
 
-struct TrickLevel : ::testing::Test {
+struct TrickLevel : ::testing::Test, gametest::ErrorWatch {
     app::GameApp game{config()};
     static app::AppConfig config() {
         app::AppConfig c;
@@ -103,6 +104,7 @@ TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
 // Free roaming keeps its own car in the scene: the controls start before it, so the car takes the
 // stored scheme too.
 TEST(FreeRoamControls, TheScenesOwnCarTakesTheStoredTiltScheme) {
+    gametest::ErrorWatch errors;
     app::AppConfig c;
     c.assetsDir = std::string(STUNTLINE_SOURCE_DIR) + "/assets";
     app::GameApp game{c};
