@@ -79,8 +79,8 @@ std::string pressKey(const std::string& name) {
     return {};
 }
 
-std::string holdKey(const std::string& name, bool held) {
-    eng::Input::setKeyHeld(name, held);
+std::string holdKey(const std::string& name, bool down) {
+    eng::Input::setKeyHeld(name, down);
     return {};
 }
 

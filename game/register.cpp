@@ -8,12 +8,12 @@
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
 #include "game/objects/register.hpp"
-#include "game/vehicles/controls_register.hpp"
+#include "game/vehicles/register.hpp"
 
 void registerGameTypes() {
     game::registerFlowTypes();
     game::registerLevelTypes();
     game::registerObjectsTypes();
-    game::registerControlTypes();
     game::registerAdsTypes();
+    game::registerVehicleTypes();
 }

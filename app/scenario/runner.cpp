@@ -224,7 +224,7 @@ const std::vector<Runner::Command>& Runner::commands() {
         {"key", false, 1, 2,
          [](W a) -> std::string {
              if (a.size() == 2 && a[1] != "down" && a[1] != "up")
-                 return "'key NAME' takes down or up after the name, found '" + a[1] + "'";
+                 return "key: expected down or up after the key name, found '" + a[1] + "'";
              return {};
          },
          [](Runner& r, W a) {

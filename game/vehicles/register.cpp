@@ -1,4 +1,4 @@
-#include "game/vehicles/controls_register.hpp"
+#include "game/vehicles/register.hpp"
 
 #include "game/vehicles/button_highlighter.hpp"
 #include "game/vehicles/car_settings.hpp"
@@ -6,10 +6,14 @@
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
 #include "game/vehicles/pressed_tint.hpp"
+#include "game/vehicles/stunt_detect.hpp"
+#include "game/vehicles/vehicle_menu.hpp"
 
 namespace game {
 
-void registerControlTypes() {
+void registerVehicleTypes() {
+    StuntDetect::registerType();
+    VehicleMenu::registerType();
     MobileInput::registerType();
     MobileInputGet::registerType();
     CarSettings::registerType();
