@@ -1,9 +1,11 @@
 // A shipped trick level as a player meets it: its on-screen controls pressed by pointer drive the
-// stunt car, its pause panel stops the countdown and switches the steering scheme.
+// garage's car, its pause panel stops the countdown and switches the steering scheme.
 #include <gtest/gtest.h>
 
 #include "app/game_app.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -46,12 +48,20 @@ struct TrickLevel : ::testing::Test, gametest::ErrorWatch {
 };
 
 TEST_F(TrickLevel, OnScreenControlsDriveTheCarAndThePausePanelStopsTheClock) {
-    GameObject* car = game.engine().instantiate(*game.engine().loadTemplate("stunt car"), {0, 1.2f, -20}, {});
-    auto* vp = car->getComponent<VehicleController>();
-    auto* panel = game.engine().findWithTag(game::tags::Canves)->getComponent<game::MobileInput>();
     seconds(1);
     EXPECT_EQ(timerText(), "02:29");
+    // The garage's car the level spawned, moved back to a clear run behind the ramp.
+    GameObject* car = game.engine().findWithTag(game::tags::Car);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->name(), "Comet(Clone)");
+    auto* vp = car->getComponent<VehicleController>();
+    car->transform().setPositionAndRotation({0, 1.2f, -20}, Quat::euler(0, 0, 0));
+    PhysicsWorld::current().syncTransforms();
+    vp->body()->setVelocity({});
+    vp->body()->setAngularVelocity({});
+    auto* panel = game.engine().findWithTag(game::tags::Canves)->getComponent<game::MobileInput>();
     EXPECT_FALSE(car->getComponent<DesktopInput>()->enabled());  // the controls drive it
+    EXPECT_TRUE(car->getComponent<game::MobileInputGet>()->enabled());
 
     // The accelerator, then a second finger on the right steering button.
     ui::pointerDown(1, at(1180, 145));
