@@ -7,6 +7,7 @@
 #include "game/ads/register.hpp"
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
+#include "game/menus/register.hpp"
 #include "game/objects/register.hpp"
 
 void registerGameTypes() {
@@ -14,4 +15,5 @@ void registerGameTypes() {
     game::registerLevelTypes();
     game::registerObjectsTypes();
     game::registerAdsTypes();
+    game::registerMenusTypes();
 }
