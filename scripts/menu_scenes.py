@@ -24,7 +24,8 @@ INK = "#232a38"  # secondary text straight over the 3D view (sky and grass)
 BACKDROP = "#0c0f16e0"
 BOX = "#1a1f2bf2"
 GREEN = "#3fae5a"
-LOCK = "#0d1017d0"
+LOCK = "#4a5060d8"
+SCREEN = "#141924"  # the backdrop of a panel that takes the whole screen
 
 # The garage's cars, in VehicleMenu's order: template, object name (the ownership key), price.
 CARS = [
@@ -203,7 +204,8 @@ def garage_car(index, stem, name, price):
         "mat": {"object": paint, "component": "MeshRenderer"}, "tex": paint_colour,
         "carPrize": price, "txt": ui + "/Lock Badge/Price", "TickImage": ui + "/Tick"}}
     car_ui = obj("Car UI", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": -1}}, stretch()], [
-        label("Name", name.upper(), 46, (0, 205), (600, 60), LIGHT, anchor=(0.5, 0)),
+        obj("Name Plate", [rt((0, 205), (380, 62), (0.5, 0)), image("#1a1f2bd8", raycast=False)], [
+            label("Name", name.upper(), 44, (0, 0), (370, 60), LIGHT)]),
         obj("Lock Badge", [rt((0, 145), (340, 50), (0.5, 0)), image("#5a2430")], [
             label("Caption", "LOCKED", 24, (-75, 0), (160, 44), LIGHT),
             label("Price", str(price), 28, (80, 0), (170, 44), ORANGE),
@@ -275,7 +277,7 @@ def card(name, caption, sub, pos, action, size=(440, 120)):
 
 
 def mode_panel():
-    return obj("Mode Panel", [stretch(), image(BACKDROP)], screen_title("CHOOSE A MODE", "Where do you want to drive?", 200) + [
+    return obj("Mode Panel", [stretch(), image(SCREEN)], screen_title("CHOOSE A MODE", "Where do you want to drive?", 200) + [
         card("Career", "CAREER", "Collect the diamonds", (-235, 35), call(HUB, "MainMenu", "CareerMode")),
         card("Tricks", "TRICKS", "Smash targets against the clock", (235, 35), call(HUB, "MainMenu", "TrickMode")),
         card("Drift", "DRIFT", "Score drifts in the arena", (-235, -105), call(HUB, "MainMenu", "DriftMode")),
@@ -286,7 +288,7 @@ def mode_panel():
 
 
 def free_roam_panel():
-    return obj("Free Roam Panel", [stretch(), image(BACKDROP)], screen_title("FREE ROAM", "Pick your time of day", 200) + [
+    return obj("Free Roam Panel", [stretch(), image(SCREEN)], screen_title("FREE ROAM", "Pick your time of day", 200) + [
         card("Day", "DAY", "Sunny city roads", (-345, 0), call(HUB, "DayNightModeScript", "dayMode"), (320, 130)),
         card("Night", "NIGHT", "Street lights on", (0, 0), call(HUB, "DayNightModeScript", "nightMode"), (320, 130)),
         card("Drift", "DRIFT", "Free drift roaming", (345, 0), call(HUB, "DayNightModeScript", "DrfitMode"), (320, 130)),
@@ -296,7 +298,7 @@ def free_roam_panel():
 
 
 def missions_panel():
-    return obj("Missions Panel", [stretch(), image(BACKDROP)], screen_title("MISSIONS", "Cash hunts against the clock", 200) + [
+    return obj("Missions Panel", [stretch(), image(SCREEN)], screen_title("MISSIONS", "Cash hunts against the clock", 200) + [
         label("Empty", "No missions yet: the cash hunts open soon.", 30, (0, 0), (900, 60), LIGHT),
         button("Back", "BACK", (130, 55), (220, 64), [show(CANVAS + "/Missions Panel", False)], font=28,
                anchor=(0, 0), cancel=True),
@@ -397,10 +399,10 @@ def level_button(kind, name, caption, pos, size=(180, 120), font=56, parent="Scr
     return obj(name, [rt(pos, size), image(ORANGE), {"type": "Button", "fields": {
         "interactable": False, "onClick": [call(parent + "/" + name, kind, "LevelChange")]}},
         {"type": kind}], [
-        label("Number", caption, font, (0, 0), (size[0] - 10, size[1]), DARK),
+        label("Number", caption, font, (0, size[1] * 0.1), (size[0] - 10, size[1] * 0.7), DARK),
         # Child 1, the lock: hidden once the level is unlocked.
-        obj("Lock", [stretch(), image(LOCK)], [label("Caption", "LOCKED", 22, (0, -size[1] / 2 + 22),
-                                                      (size[0] - 10, 30), MUTED)]),
+        obj("Lock", [stretch(), image(LOCK)], [label("Caption", "LOCKED", 22, (0, -size[1] / 2 + 20),
+                                                      (size[0] - 10, 28), LIGHT)]),
     ])
 
 
