@@ -9,11 +9,13 @@
 #include "game/level/register.hpp"
 #include "game/menus/register.hpp"
 #include "game/objects/register.hpp"
+#include "game/vehicles/register.hpp"
 
 void registerGameTypes() {
     game::registerFlowTypes();
     game::registerLevelTypes();
     game::registerObjectsTypes();
     game::registerAdsTypes();
+    game::registerVehicleTypes();
     game::registerMenusTypes();
 }
