@@ -24,7 +24,7 @@ namespace {
 struct Menu : ::testing::Test, LevelPlay {
     int countNamed(const std::string& name) {
         int n = 0;
-        game.engine().forEachObject([&](GameObject& o) { n += o.name() == name; }, true);
+        engine.forEachObject([&](GameObject& o) { n += o.name() == name; }, true);
         return n;
     }
     static float heading(const GameObject& o) { return o.transform().eulerAngles().y; }
@@ -64,7 +64,7 @@ TEST_F(Menu, TheChosenCarComesByTheScenesBuildIndex) {
         EXPECT_NEAR(distance(at, c.at), 0.0f, 0.01f);
         EXPECT_EQ(m->cam->target.get(), &bound);
         EXPECT_EQ(m->stunter.get(), bound.getComponent<game::StuntDetect>());
-        EXPECT_EQ(game.engine().findGameObjectsWithTag("Car").size(), 1u);  // one player car, never two
+        EXPECT_EQ(engine.findGameObjectsWithTag("Car").size(), 1u);  // one player car, never two
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(Menu, ACollisionShowsDriftCancelledForTwoThirdsOfASecond) {
     menu()->stuntToggle->setIsOn(true);
     frames(1);
     seconds(1);
-    GameObject* box = game.engine().find("Container 1");
+    GameObject* box = engine.find("Container 1");
     ASSERT_NE(box, nullptr);
     PhysicsWorld::current().reportCollision(*car()->gameObject().getComponent<Collider>(), *box->getComponent<Collider>(),
                                             car()->transform().position(), {0, 0, 1});
@@ -309,7 +309,7 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     seconds(0.55);
     menu()->SpawnChaseVehicleDamage();
     EXPECT_EQ(countNamed("Chase Car(Clone)"), 2);
-    auto* chaser = game.engine().find("Chase Car(Clone)")->getComponent<ChaseDriver>();
+    auto* chaser = engine.find("Chase Car(Clone)")->getComponent<ChaseDriver>();
     EXPECT_EQ(chaser->target.get(), &car()->gameObject());
     // Paused, the cooldown waits too.
     Time::setTimeScale(0);
@@ -320,8 +320,7 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
 
 TEST_F(Menu, TheRateUsPanelOpensAtLevelStartUnlessThePlayerHasRated) {
     for (int rated : {0, 1}) {
-        std::string error;
-        ASSERT_TRUE(game.launch(error, "Level 11"));
+        ASSERT_TRUE(open("Level 11"));
         Prefs::setInt("rate", rated);
         frames(1);
         ASSERT_NE(game::RateUs::_instance.get(), nullptr);
@@ -335,15 +334,15 @@ TEST_F(Menu, EveryLevelSceneSpawnsAndBindsTheChosenCar) {
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(open(scene, 3));
-        EXPECT_EQ(game.engine().findObjectsOfType<VehicleMenu>().size(), 1u);
+        EXPECT_EQ(engine.findObjectsOfType<VehicleMenu>().size(), 1u);
         bool ownCar = scene.rfind("Free Mode", 0) == 0;
-        EXPECT_EQ(game.engine().find("CarSpawnPoint") != nullptr, !ownCar);
+        EXPECT_EQ(engine.find("CarSpawnPoint") != nullptr, !ownCar);
         frames(1);
         ASSERT_NE(car(), nullptr);
         EXPECT_EQ(car()->gameObject().name(), ownCar ? "Player Car" : "Sidewinder(Clone)");
         EXPECT_EQ(menu()->cam->target.get(), &car()->gameObject());
         EXPECT_NE(menu()->stunter.get(), nullptr);
-        EXPECT_EQ(game.engine().findGameObjectsWithTag("Car").size(), 1u);
+        EXPECT_EQ(engine.findGameObjectsWithTag("Car").size(), 1u);
         seconds(1);
         EXPECT_EQ(car()->groundedWheels(), 4);  // standing on the level's ground
         EXPECT_EQ(menu()->speedText->text(), "0 MPH");
