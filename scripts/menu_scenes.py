@@ -97,7 +97,7 @@ def show(target, on):
 
 
 def button(name, caption, pos, size, on_click, primary=False, font=28, anchor=(0.5, 0.5), cancel=False,
-           extra_children=(), active=True, sub=None):
+           extra_children=(), active=True, sub=None, components=()):
     fields = {"onClick": on_click}
     if cancel:
         fields["cancel"] = True
@@ -109,8 +109,8 @@ def button(name, caption, pos, size, on_click, primary=False, font=28, anchor=(0
     else:
         kids.append(label("Label", caption, font, (0, 0), (size[0] - 16, size[1]), DARK if primary else LIGHT))
     kids.extend(extra_children)
-    return obj(name, [rt(pos, size, anchor), image(ORANGE if primary else SLATE), {"type": "Button", "fields": fields}],
-               kids, active=active)
+    return obj(name, [rt(pos, size, anchor), image(ORANGE if primary else SLATE), {"type": "Button", "fields": fields}]
+               + list(components), kids, active=active)
 
 
 def modal(name, title, message, buttons, active=False, box=(640, 330)):
@@ -229,7 +229,9 @@ def start_panel():
         label("Tagline", "Stunts, drifts and a garage full of cars", 26, (0, 100), (900, 40), INK),
         button("Play", "PLAY", (0, 5), (380, 90), [call(HUB, "MainMenu", "Play"), show(START, False)],
                primary=True, font=44),
-        button("Missions", "MISSIONS", (0, -95), (380, 66), [show(CANVAS + "/Missions Panel", True)], font=30),
+        # The mission list lives in "Main Menu New", which opens on it.
+        button("Missions", "MISSIONS", (0, -95), (380, 66), [call(START + "/Missions", "SceneLink", "Open")], font=30,
+               components=[{"type": "SceneLink", "fields": {"sceneName": "Main Menu New"}}]),
         button("Free Coins", "+5000 COINS", (-290, -200), (260, 62), [call(HUB, "MainMenu", "VideoReward")],
                font=26, sub=None),
         button("Rate Us", "RATE US", (0, -200), (260, 62), [call(HUB, "MainMenu", "rateUs")], font=26),
@@ -387,10 +389,13 @@ def common_objects(camera=None):
             {"template": "event system", "overrides": [{"component": "EventSystem", "fields": {"navigation": True}}]}]
 
 
-def menu_scene(sound_manager):
+def menu_scene(sound_manager, opened=()):
     # The camera looks at the garage stand; the start screen sees the sky and the ground behind it.
+    hub = {"template": "main menu hub"}
+    if opened:
+        hub["overrides"] = [{"object": p, "active": True} for p in opened]
     return {"version": 1, "objects": [sound_manager] + common_objects(
-        {"position": [0, 2.9, -8.5], "rotation": [13, 0, 0]}) + [{"template": "main menu hub"}]}
+        {"position": [0, 2.9, -8.5], "rotation": [13, 0, 0]}) + [hub]}
 
 
 # ---------------------------------------------------------------- the selection screens
@@ -457,7 +462,8 @@ def main():
     open_panels(hub, opened)
     write("templates/main_menu_hub.json", hub)
     write("menus/main_menu.json", menu_scene(sound_manager))
-    write("menus/main_menu_new.json", menu_scene(sound_manager))
+    # The hub again, opened on the mission list (which says so while there are no missions).
+    write("menus/main_menu_new.json", menu_scene(sound_manager, ["Menu Canvas/Missions Panel"]))
     career = [str(n) for n in range(1, 11)]
     write("menus/level_selection.json",
           selection_scene("CAREER", "Collect the diamonds: each level opens the next", "LevelSelection", career, career))

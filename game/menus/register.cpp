@@ -5,6 +5,7 @@
 #include "game/menus/level_buttons.hpp"
 #include "game/menus/level_screen.hpp"
 #include "game/menus/main_menu.hpp"
+#include "game/menus/scene_link.hpp"
 #include "game/menus/setting_panel.hpp"
 #include "game/vehicles/car_selection.hpp"
 #include "game/vehicles/car_stand.hpp"
@@ -16,6 +17,7 @@ namespace game {
 void registerMenusTypes() {
     MainMenu::registerType();
     SettingPanel::registerType();
+    SceneLink::registerType();
     GamePlayHider::registerType();
     DayNightModeScript::registerType();
     LevelScreen::registerType();

@@ -116,10 +116,14 @@ TEST_F(Menus, TheStartScreenLeadsToTheGarageSettingsMissionsAndRewards) {
     press("Menu Canvas/Settings Panel/Box/Close");
     EXPECT_FALSE(shown("Menu Canvas/Settings Panel"));
 
+    EXPECT_FALSE(shown("Menu Canvas/Missions Panel"));
     press("Menu Canvas/Start Panel/Missions");
+    frames(1);
+    EXPECT_EQ(scene(), "Main Menu New");  // the mission list's own menu, opened on it
     EXPECT_TRUE(shown("Menu Canvas/Missions Panel"));
     press("Menu Canvas/Missions Panel/Back");
     EXPECT_FALSE(shown("Menu Canvas/Missions Panel"));
+    EXPECT_TRUE(shown("Menu Canvas/Start Panel"));
 
     // No ad object here: the reward is paid all the same.
     Prefs::setInt(keys::Coins, 250);
