@@ -1,5 +1,7 @@
 #include "game/menus/main_menu.hpp"
 
+#include <limits>
+
 #include "engine/core/registry.hpp"
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
@@ -15,6 +17,12 @@ namespace game {
 namespace {
 void show(const eng::Ref<eng::GameObject>& o, bool on) {
     if (eng::GameObject* g = o.get()) g->setActive(on);
+}
+// A count from the store plus some, stopping at the largest int: a damaged value near the top
+// must not wrap round to a negative one.
+int plus(int stored, int add) {
+    constexpr int top = std::numeric_limits<int>::max();
+    return stored > top - add ? top : stored + add;
 }
 }  // namespace
 
@@ -33,7 +41,7 @@ void MainMenu::start() {
     openOnModePanel(keys::Back);
     openOnModePanel(keys::BackFreeMode);
     int rate = eng::Prefs::getInt(keys::RatePopUp, 10);
-    if (rate != 10) eng::Prefs::setInt(keys::RatePopUp, rate + 1);
+    if (rate != 10) eng::Prefs::setInt(keys::RatePopUp, plus(rate, 1));
     _audio = gameObject().getComponent<eng::AudioSource>();
     if (eng::Prefs::getInt(keys::Sound, 1) == 1) {
         show(soundON, true);
@@ -116,7 +124,7 @@ void MainMenu::rateUs() { eng::app::openUrl(eng::BuildSettings::global().getStri
 void MainMenu::VideoReward() {
     // The reward does not wait for the video: coins are paid whether or not one could be shown.
     kit::sendAdvert(messages::ShowVideoAdsAchievement_rewarded);
-    eng::Prefs::setInt(keys::Coins, eng::Prefs::getInt(keys::Coins, 0) + kVideoReward);
+    eng::Prefs::setInt(keys::Coins, plus(eng::Prefs::getInt(keys::Coins, 0), kVideoReward));
 }
 
 void MainMenu::registerType() {

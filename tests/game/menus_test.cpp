@@ -3,6 +3,8 @@
 // screen at its boundaries, the level buttons, and the grid's paging.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/audio/audio_source.hpp"
 #include "engine/ui/image.hpp"
 #include "game/flow/loading_screen.hpp"
@@ -56,7 +58,8 @@ TEST_F(Menus, EveryStartCountsTheRatePromptOnUntilItIsTenAgain) {
     struct Case {
         int stored, after;
     };
-    for (Case c : {Case{3, 4}, Case{9, 10}, Case{10, 10}, Case{11, 12}}) {
+    constexpr int top = std::numeric_limits<int>::max();
+    for (Case c : {Case{3, 4}, Case{9, 10}, Case{10, 10}, Case{11, 12}, Case{top, top}}) {
         Prefs::setInt(keys::RatePopUp, c.stored);
         openMenu();
         EXPECT_EQ(Prefs::getInt(keys::RatePopUp, 0), c.after) << "from " << c.stored;
@@ -131,6 +134,9 @@ TEST_F(Menus, TheStartScreenLeadsToTheGarageSettingsMissionsAndRewards) {
     EXPECT_EQ(Prefs::getInt(keys::Coins, 0), 5250);
     frames(1);
     EXPECT_EQ(hub("Menu Canvas/Top Bar/Coins Box/Coins")->getComponent<ui::Text>()->text(), "5250");
+    Prefs::setInt(keys::Coins, std::numeric_limits<int>::max() - 10);  // a damaged balance stops at the top
+    press("Menu Canvas/Start Panel/Free Coins");
+    EXPECT_EQ(Prefs::getInt(keys::Coins, 0), std::numeric_limits<int>::max());
 
     press("Menu Canvas/Start Panel/Rate Us");
     press("Menu Canvas/Start Panel/More Games");
