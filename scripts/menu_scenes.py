@@ -206,12 +206,13 @@ def garage_car(index, stem, name, price):
     car_ui = obj("Car UI", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": -1}}, stretch()], [
         obj("Name Plate", [rt((0, 205), (380, 62), (0.5, 0)), image("#1a1f2bd8", raycast=False)], [
             label("Name", name.upper(), 44, (0, 0), (370, 60), LIGHT)]),
+        # The lock is drawn over the tick: a stored choice of a car not owned shows it locked.
+        obj("Tick", [rt((0, 145), (340, 50), (0.5, 0)), image(GREEN)], [
+            label("Caption", "\u2713 YOUR CAR", 26, (0, 0), (320, 44), DARK)], active=False),
         obj("Lock Badge", [rt((0, 145), (340, 50), (0.5, 0)), image("#5a2430")], [
             label("Caption", "LOCKED", 24, (-75, 0), (160, 44), LIGHT),
             label("Price", str(price), 28, (80, 0), (170, 44), ORANGE),
         ], active=False),
-        obj("Tick", [rt((0, 145), (340, 50), (0.5, 0)), image(GREEN)], [
-            label("Caption", "\u2713 YOUR CAR", 26, (0, 0), (320, 44), DARK)], active=False),
         button("Buy", "BUY", (0, 60), (320, 72), [call(GARAGE, "VehicleSele", "CarPurchaseConfirmation")],
                primary=True, font=32, anchor=(0.5, 0), active=False),
         button("Select", "DRIVE THIS CAR", (0, 60), (320, 72), [call(GARAGE, "VehicleSele", "Select")],
