@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.hpp"
+#include "engine/store/settings_store.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/vehicles/car_selection.hpp"
 #include "game/vehicles/vehicle_sele.hpp"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/ui/image.hpp"
 #include "game/flow/loading_screen.hpp"
 #include "game/flow/stored_progress.hpp"
