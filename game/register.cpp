@@ -8,6 +8,7 @@
 #include "game/ads/rate_us_manager.hpp"
 #include "game/ads/u_ads.hpp"
 #include "game/ads/video_ads_button.hpp"
+#include "game/effects/register.hpp"
 #include "game/flow/loading_screen.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/splash.hpp"
@@ -37,4 +38,5 @@ void registerGameTypes() {
     RateUs::registerType();
     RateUsManager::registerType();
     CheckInernetConnection::registerType();
+    registerEffectsTypes();
 }
