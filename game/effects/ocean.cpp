@@ -81,6 +81,7 @@ bool Ocean::Build() {
     mesh->finish();
     mesh_ = std::move(mesh);
     isUnderwater_ = false;
+    prepareNormals();
     recalculateNormals();
     built_ = true;
     return true;
@@ -146,7 +147,61 @@ void Ocean::addWaves(const WaveEmitter& e, float ox, float oz) {
     }
 }
 
+void Ocean::prepareNormals() {
+    rings_.clear();
+    edgeVertices_.assign(1, 0);
+    auto own = [&](int a, int b) { return a >= 0 && b >= 0 && a < n_ && b < n_ && vertexGrid(a, b) > 0; };
+    auto at = [&](int a, int b) { return static_cast<std::uint32_t>(vertexGrid(a, b)); };
+    std::vector<char> onEdge(mesh_->positions.size(), 1);
+    for (int b = 0; b < n_; ++b)
+        for (int a = 0; a < n_; ++a) {
+            if (!own(a, b)) continue;
+            if (own(a + 1, b) && own(a - 1, b) && own(a, b + 1) && own(a, b - 1) && own(a + 1, b + 1) && own(a - 1, b - 1)) {
+                rings_.push_back({at(a, b), at(a + 1, b), at(a - 1, b), at(a, b + 1), at(a, b - 1), at(a + 1, b + 1), at(a - 1, b - 1)});
+                onEdge[at(a, b)] = 0;
+            } else {
+                edgeVertices_.push_back(at(a, b));
+            }
+        }
+    edgeTriangles_.clear();
+    const std::vector<std::uint32_t>& idx = mesh_->indices;
+    for (std::uint32_t k = 0; k + 2 < idx.size(); k += 3)
+        if (onEdge[idx[k]] || onEdge[idx[k + 1]] || onEdge[idx[k + 2]]) edgeTriangles_.push_back(k);
+}
+
+namespace {
+void normalise(eng::Vec3& v) {
+    float len = v.length();
+    v = len > 0 ? v / len : eng::Vec3::up();
+}
+}  // namespace
+
 void Ocean::recalculateNormals() {
+    std::vector<eng::Vec3>& nrm = mesh_->normals;
+    const std::vector<eng::Vec3>& pos = mesh_->positions;
+    const std::vector<std::uint32_t>& idx = mesh_->indices;
+    for (std::uint32_t v : edgeVertices_) nrm[v] = {};
+    for (std::uint32_t k : edgeTriangles_) {
+        std::uint32_t a = idx[k], b = idx[k + 1], c = idx[k + 2];
+        eng::Vec3 face = eng::cross(pos[b] - pos[a], pos[c] - pos[a]);
+        nrm[a] += face;
+        nrm[b] += face;
+        nrm[c] += face;
+    }
+    for (std::uint32_t v : edgeVertices_) normalise(nrm[v]);
+    // The six triangles around a ringed vertex sum (over TileSize) to
+    // (-(2E - 2W + NE - N + S - SW), 6 TileSize, -(2N - 2S + NE - E + W - SW)) in heights;
+    // turned over under water.
+    const float sign = isUnderwater_ ? -1.0f : 1.0f, up = 6 * TileSize;
+    for (const Ring& r : rings_) {
+        const float e = pos[r.e].y, w = pos[r.w].y, n = pos[r.n].y, s = pos[r.s].y, ne = pos[r.ne].y, sw = pos[r.sw].y;
+        eng::Vec3 v{-(2 * e - 2 * w + ne - n + s - sw), up, -(2 * n - 2 * s + ne - e + w - sw)};
+        float inv = sign / v.length();
+        nrm[r.v] = v * inv;
+    }
+}
+
+void Ocean::recalculateNormalsFromTriangles() {
     std::vector<eng::Vec3>& nrm = mesh_->normals;
     const std::vector<eng::Vec3>& pos = mesh_->positions;
     const std::vector<std::uint32_t>& idx = mesh_->indices;
@@ -158,10 +213,7 @@ void Ocean::recalculateNormals() {
         nrm[b] += face;
         nrm[c] += face;
     }
-    for (eng::Vec3& v : nrm) {
-        float len = v.length();
-        v = len > 0 ? v / len : eng::Vec3::up();
-    }
+    for (eng::Vec3& v : nrm) normalise(v);
 }
 
 float Ocean::GetHeightAtLocation(float x, float z) const {

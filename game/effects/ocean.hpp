@@ -7,6 +7,7 @@
 //
 // The water line is the height of the ocean's parent (world height 0 for an ocean at the root),
 // so a scene whose ground lies at 0 can keep its sea a little below it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,11 +47,27 @@ public:
     bool isUnderwater() const { return isUnderwater_; }
     const std::shared_ptr<eng::Mesh>& mesh() const { return mesh_; }
 
+    // One emitter's waves added to the vertices: only the grid rows its circle crosses, and in
+    // each only the chord inside it (the disc at objectX, objectZ). Part of Animate.
+    void addWaves(const WaveEmitter& e, float objectX, float objectZ);
+
     static void registerType();
 
+    // Area-weighted vertex normals of the whole mesh from its triangles (what the grid-aware
+    // recalculation must match; tests and benchmarks compare against it).
+    void recalculateNormalsFromTriangles();
+
 private:
-    void addWaves(const WaveEmitter& e, float objectX, float objectZ);
+    // The same normals, grid-aware: an own vertex ringed by own vertices gets the closed form of
+    // its six triangles from the heights around it; only triangles at the rim are summed.
     void recalculateNormals();
+    void prepareNormals();
+    struct Ring {
+        std::uint32_t v, e, w, n, s, ne, sw;  // the vertex and its neighbours (diagonal: sw-ne)
+    };
+    std::vector<Ring> rings_;
+    std::vector<std::uint32_t> edgeVertices_;   // every vertex not in rings_
+    std::vector<std::uint32_t> edgeTriangles_;  // first index of each triangle touching one
     int n_ = 0;
     float gridCenter_ = 0;
     std::vector<int> vertexGrid_;  // row-major: b * n + a

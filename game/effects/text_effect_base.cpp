@@ -31,10 +31,11 @@ Vec2 anchorOf(const UIVertex* q, AlignmentType a) {
 }
 
 namespace {
-// fmod keeps the sign of the dividend, as the wrap needs.
+// The remainder that keeps the sign of the dividend (fmod's), without fmod's cost.
+float remainder(float a, float size) { return a - size * std::trunc(a / size); }
 float wrapAxis(float p, float size, float pivotOffset) {
     if (!(size > 0)) return p;
-    float x = p > 0 ? std::fmod(pivotOffset + p, size) : size + std::fmod(pivotOffset + (p - size), size);
+    float x = p > 0 ? remainder(pivotOffset + p, size) : size + remainder(pivotOffset + (p - size), size);
     return x - pivotOffset;
 }
 }  // namespace
@@ -50,8 +51,14 @@ void moveQuad(UIVertex* q, Vec2 anchor, Vec2 distance, const eng::ui::Rect& rect
 }
 
 void rotateQuad(UIVertex* q, Vec2 anchor, float degrees) {
-    float r = degrees * 0.017453292f;
-    float c = std::cos(r), s = std::sin(r);
+    // Most characters of a text share one angle (all of them for a fixed turn).
+    thread_local float lastDegrees = 0, c = 1, s = 0;
+    if (degrees != lastDegrees) {
+        float r = degrees * 0.017453292f;
+        c = std::cos(r);
+        s = std::sin(r);
+        lastDegrees = degrees;
+    }
     for (int i = 0; i < 6; ++i) {
         Vec2 d = xy(q[i]) - anchor;
         place(q[i], anchor + Vec2{d.x * c - d.y * s, d.x * s + d.y * c});
@@ -87,10 +94,11 @@ void TextEffectBase::awake() {
 }
 
 void TextEffectBase::modifyMesh(std::vector<UIVertex>& verts) {
+    // The stream moves into a pooled list and back by swapping storage: no copy, no allocation.
     std::vector<UIVertex>* list = ListPool<UIVertex>::Get();
-    list->assign(verts.begin(), verts.end());
+    list->swap(verts);
     Modify(*list);
-    // The text takes the modified list's storage and the pool keeps the old one: no copy back.
+    verts.clear();
     verts.swap(*list);
     ListPool<UIVertex>::Release(list);
 }

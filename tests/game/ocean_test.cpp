@@ -196,3 +196,23 @@ TEST_F(Sea, UnderAParentTheWaterLineIsTheParentsHeight) {
     EXPECT_EQ(water->transform().position(), (Vec3{12, -0.5f, 3}));
     EXPECT_FALSE(ocean->isUnderwater());
 }
+
+TEST_F(Sea, GridNormalsMatchTheTriangleSumsAboveAndBelow) {
+    ocean->TileSize = 0.5f;
+    ocean->ViewDistance = 12;
+    ocean->WaveEmitters = {emitter({2, 1}, 2), emitter({-6, 4}, 3)};
+    frames(1);
+    for (float camY : {5.0f, -5.0f}) {
+        cam->transform().setPosition({0, camY, 0});
+        frames(3);
+        const std::vector<Vec3> grid = ocean->mesh()->normals;
+        ocean->recalculateNormalsFromTriangles();
+        const std::vector<Vec3>& sums = ocean->mesh()->normals;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            ASSERT_NEAR(grid[i].x, sums[i].x, 1e-4f) << i << " camera at " << camY;
+            ASSERT_NEAR(grid[i].y, sums[i].y, 1e-4f) << i << " camera at " << camY;
+            ASSERT_NEAR(grid[i].z, sums[i].z, 1e-4f) << i << " camera at " << camY;
+        }
+        EXPECT_EQ(grid[static_cast<std::size_t>(ocean->vertexGrid(24, 24))].y > 0, camY > 0);
+    }
+}
