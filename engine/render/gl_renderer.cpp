@@ -265,7 +265,7 @@ bool GlRenderer::ensureTargets(int w, int h) {
     return false;
 }
 
-void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage) {
+void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices) {
     scratch_.clear();
     scratch_.reserve(mesh.positions.size() * 6);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -276,11 +276,14 @@ void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), usage);
+    if (indices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), usage);
+        g.indexCount = static_cast<int>(mesh.indices.size());
+        g.indexVersion = mesh.indexVersion;
+    }
     glBindVertexArray(0);
-    g.indexCount = static_cast<int>(mesh.indices.size());
     g.version = mesh.version;
 }
 
@@ -299,10 +302,11 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const Mesh& mesh) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
         glBindVertexArray(0);
-        upload(g, mesh, mesh.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        upload(g, mesh, mesh.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW, true);
         it = meshes_.emplace(mesh.id, g).first;
-    } else if (it->second.version != mesh.version) {
-        upload(it->second, mesh, GL_DYNAMIC_DRAW);  // rewritten in place: same buffers
+    } else if (it->second.version != mesh.version || it->second.indexVersion != mesh.indexVersion) {
+        // Rewritten in place: the same buffers.
+        upload(it->second, mesh, GL_DYNAMIC_DRAW, it->second.indexVersion != mesh.indexVersion);
     }
     it->second.lastUsed = frameNo_;
     return &it->second;

@@ -40,7 +40,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
-        std::uint64_t version = 0;
+        std::uint64_t version = 0, indexVersion = 0;
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -61,7 +61,7 @@ private:
     bool ensureTargets(int width, int height);
     void releaseTargets();
     GpuMesh* gpuMesh(const Mesh& mesh);
-    void upload(GpuMesh& g, const Mesh& mesh, unsigned usage);
+    void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
     int drawView(const RenderFrame& frame, const CameraView& view);
     // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.

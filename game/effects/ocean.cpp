@@ -118,6 +118,7 @@ void Ocean::Animate(float deltaTime) {
         // Turning every face around shows the surface from below.
         std::vector<std::uint32_t>& idx = mesh_->indices;
         for (std::size_t k = 0; k + 2 < idx.size(); k += 3) std::swap(idx[k], idx[k + 1]);
+        ++mesh_->indexVersion;
     }
     recalculateNormals();
     ++mesh_->version;
