@@ -8,8 +8,9 @@
 #include "game/effects/text_blend_effects.hpp"
 #include "game/effects/text_effects.hpp"
 
+namespace game {
+
 void registerEffectsTypes() {
-    using namespace game;
     AnimationCurve::registerRecords();
     TextEffect::TextEffectBase::registerType();
     TextEffect::TextPosition::registerType();
@@ -27,3 +28,5 @@ void registerEffectsTypes() {
     AudioDetector::registerType();
     TSTrafficLightGroupManager::registerType();
 }
+
+}  // namespace game

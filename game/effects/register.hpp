@@ -1,3 +1,5 @@
 #pragma once
-// Registers the presentation effects: text effects, the ocean, screenshots and ambient scripts.
+namespace game {
+// Registers the scripts of game/effects (see game/register.cpp for the pattern).
 void registerEffectsTypes();
+}  // namespace game

@@ -89,6 +89,7 @@ TEST_F(Sea, RefusesAGridItCannotBuild) {
         ocean->TileSize = tile;
         ocean->ViewDistance = distance;
         log::Capture logs;
+        expectError("no surface for TileSize");
         EXPECT_FALSE(ocean->Build());
         EXPECT_EQ(logs.count(log::Level::Error), 1) << tile << " " << distance;
     }
