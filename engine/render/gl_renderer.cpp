@@ -338,16 +338,7 @@ int GlRenderer::draw(const RenderFrame& frame) {
     ++frameNo_;
     bool offscreen = ensureTargets(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? drawFbo_ : 0);
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    int calls = 0;
-    for (const CameraView& v : frame.views) calls += drawView(frame, v);
-    calls += drawUi(frame);
+    int calls = drawInto(frame, w, h);
 
     if (offscreen) {
         if (drawFbo_ != readFbo_) {
@@ -366,6 +357,18 @@ int GlRenderer::draw(const RenderFrame& frame) {
     evictUnused();
     if (GLenum err = glGetError(); err != GL_NO_ERROR) log::warn("Renderer: OpenGL error 0x", std::hex, err, " in a frame");
     return calls;
+}
+
+int GlRenderer::drawInto(const RenderFrame& frame, int w, int h) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int calls = 0;
+    for (const CameraView& v : frame.views) calls += drawView(frame, v);
+    return calls + drawUi(frame);
 }
 
 int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
@@ -535,14 +538,7 @@ bool GlRenderer::renderToImage(const RenderFrame& frame, std::vector<std::uint8_
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const CameraView& v : frame.views) drawView(frame, v);
-        drawUi(frame);
+        drawInto(frame, w, h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         ok = readBack(w, h, rgba);
     } else {

@@ -63,6 +63,8 @@ private:
     GpuMesh* gpuMesh(const Mesh& mesh);
     void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
+    // Clears the bound framebuffer's w x h and draws the frame's views and UI into it.
+    int drawInto(const RenderFrame& frame, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
     // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.
     bool readBack(int w, int h, std::vector<std::uint8_t>& rgba);
