@@ -197,18 +197,25 @@ class GoalReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, Run> runs;
     void ReportRuns(const std::vector<Run>& report) override {
-        for (const Run& r : report) runs[r.benchmark_name()] = r;
+        for (const Run& r : report) runs[r.benchmark_name()] = r;  // repeated runs keep their aggregates
         ConsoleReporter::ReportRuns(report);
     }
+    // CPU time per iteration in ns (on a shared machine the wall clock counts other programs'
+    // time too), the median when the runs were repeated.
+    const Run* find(const std::string& name) const {
+        auto it = runs.find(name + "_median");
+        if (it == runs.end()) it = runs.find(name);
+        return it == runs.end() ? nullptr : &it->second;
+    }
     double ns(const std::string& name) const {
-        auto it = runs.find(name);
-        return it == runs.end() ? -1 : it->second.GetAdjustedRealTime() * toNs(it->second.time_unit);
+        const Run* r = find(name);
+        return r ? r->GetAdjustedCPUTime() * toNs(r->time_unit) : -1;
     }
     double counter(const std::string& name, const std::string& c) const {
-        auto it = runs.find(name);
-        if (it == runs.end()) return -1;
-        auto ct = it->second.counters.find(c);
-        return ct == it->second.counters.end() ? -1 : ct->second.value;
+        const Run* r = find(name);
+        if (!r) return -1;
+        auto ct = r->counters.find(c);
+        return ct == r->counters.end() ? -1 : ct->second.value;
     }
     static double toNs(benchmark::TimeUnit u) {
         switch (u) {

@@ -40,11 +40,11 @@ float TextBlendEffect::progress(const Sweep& s, float n) {
 }
 
 void TextBlendPosition::Modify(std::vector<UIVertex>& st) {
-    const eng::ui::Rect r = rect();
+    const RectWrap wrap(rect());
     const Sweep s = sweep(st.size());
     float n = 0;
     for (std::size_t k = 0; k + 6 <= st.size(); k += 6, n += 1)
-        moveQuad(&st[k], anchorOf(&st[k], _alignment), blendValue(s, n, _fromDistance, _toDistance), r);
+        moveQuad(&st[k], anchorOf(&st[k], _alignment), blendValue(s, n, _fromDistance, _toDistance), wrap);
 }
 
 void TextBlendRotation::Modify(std::vector<UIVertex>& st) {

@@ -31,23 +31,30 @@ Vec2 anchorOf(const UIVertex* q, AlignmentType a) {
 }
 
 namespace {
+// Toward zero, inline: floats from 2^23 up are whole already (and would not fit an int).
+float truncated(float q) { return std::fabs(q) < 8388608.0f ? static_cast<float>(static_cast<int>(q)) : q; }
+
 // The remainder that keeps the sign of the dividend (fmod's), without fmod's cost.
-float remainder(float a, float size) { return a - size * std::trunc(a / size); }
-float wrapAxis(float p, float size, float pivotOffset) {
+float wrapAxis(float p, float size, float inv, float pivotOffset) {
     if (!(size > 0)) return p;
-    float x = p > 0 ? remainder(pivotOffset + p, size) : size + remainder(pivotOffset + (p - size), size);
+    auto rem = [&](float a) { return a - size * truncated(a * inv); };
+    float x = p > 0 ? rem(pivotOffset + p) : size + rem(pivotOffset + (p - size));
     return x - pivotOffset;
 }
 }  // namespace
 
-Vec2 wrapIntoRect(Vec2 moved, const eng::ui::Rect& r) {
-    // The rect's origin is the pivot, so the pivot lies -x (-y) from its lower-left corner.
-    return {wrapAxis(moved.x, r.width, -r.x), wrapAxis(moved.y, r.height, -r.y)};
+// The rect's origin is the pivot, so the pivot lies -x (-y) from its lower-left corner.
+RectWrap::RectWrap(const eng::ui::Rect& r)
+    : width(r.width), height(r.height), pivotX(-r.x), pivotY(-r.y),
+      invWidth(r.width > 0 ? 1 / r.width : 0), invHeight(r.height > 0 ? 1 / r.height : 0) {}
+
+Vec2 RectWrap::operator()(Vec2 m) const {
+    return {wrapAxis(m.x, width, invWidth, pivotX), wrapAxis(m.y, height, invHeight, pivotY)};
 }
 
-void moveQuad(UIVertex* q, Vec2 anchor, Vec2 distance, const eng::ui::Rect& rect) {
-    Vec2 to = wrapIntoRect(anchor + distance, rect);
-    for (int i = 0; i < 6; ++i) place(q[i], to + (xy(q[i]) - anchor));
+void moveQuad(UIVertex* q, Vec2 anchor, Vec2 distance, const RectWrap& wrap) {
+    const Vec2 shift = wrap(anchor + distance) - anchor;
+    for (int i = 0; i < 6; ++i) place(q[i], xy(q[i]) + shift);
 }
 
 void rotateQuad(UIVertex* q, Vec2 anchor, float degrees) {

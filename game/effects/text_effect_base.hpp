@@ -30,13 +30,19 @@ enum class AlignmentType {
 // The anchor of the quad starting at `quad` (six vertices); (0, 0) for a value outside the table.
 eng::Vec2 anchorOf(const UIVertex* quad, AlignmentType alignment);
 
+// The wrap of moves into a rect, worked out once per stream.
+struct RectWrap {
+    explicit RectWrap(const eng::ui::Rect& rect);
+    // The point moved into the rect: one pushed past an edge re-enters from the opposite one.
+    // A rect of no width (or height) does not wrap that axis.
+    eng::Vec2 operator()(eng::Vec2 moved) const;
+    float width, height, pivotX, pivotY, invWidth, invHeight;
+};
+
 // What one character's six vertices become (z is set to 0 in every case).
-void moveQuad(UIVertex* quad, eng::Vec2 anchor, eng::Vec2 distance, const eng::ui::Rect& rect);
+void moveQuad(UIVertex* quad, eng::Vec2 anchor, eng::Vec2 distance, const RectWrap& wrap);
 void rotateQuad(UIVertex* quad, eng::Vec2 anchor, float degrees);
 void scaleQuad(UIVertex* quad, eng::Vec2 anchor, eng::Vec2 scale);
-// The anchor moved by `offset` and wrapped into the rect, so a character pushed past one edge
-// re-enters from the opposite one. A rect of no width (or height) does not wrap that axis.
-eng::Vec2 wrapIntoRect(eng::Vec2 moved, const eng::ui::Rect& rect);
 
 class TextEffectBase : public eng::Component, public eng::ui::MeshModifier {
 public:

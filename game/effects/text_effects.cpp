@@ -10,8 +10,8 @@ void TextPosition::SetDistance(eng::Vec2 v) {
 }
 
 void TextPosition::Modify(std::vector<UIVertex>& s) {
-    const eng::ui::Rect r = rect();
-    for (std::size_t k = 0; k + 6 <= s.size(); k += 6) moveQuad(&s[k], anchorOf(&s[k], _alignment), _distance, r);
+    const RectWrap wrap(rect());
+    for (std::size_t k = 0; k + 6 <= s.size(); k += 6) moveQuad(&s[k], anchorOf(&s[k], _alignment), _distance, wrap);
 }
 
 void TextPosition::update() {
