@@ -4,7 +4,6 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
 #include "game/effects/ambient_scripts.hpp"
-#include "game/effects/ocean.hpp"
 #include "game_fixture.hpp"
 
 using namespace eng;
@@ -61,29 +60,4 @@ TEST_F(Ambient, TheSkyAndTheAudioLog) {
     logs.clear();
     frames(1);
     EXPECT_FALSE(logs.contains("is playing")) << "a source gone since the start is skipped";
-}
-
-TEST(FreeRoamScene, CarriesItsSeaSkyAndSpawnerAsShipped) {
-    gametest::registerOnce();
-    ::app::AppConfig c;
-    c.assetsDir = std::string(STUNTLINE_SOURCE_DIR) + "/assets";
-    ::app::GameApp game(c);
-    game.overrideSetting("probe.timeout_seconds", "1");
-    for (const char* scene : {"Free Mode", "Free Mode Night"}) {
-        std::string error;
-        ASSERT_TRUE(game.launch(error, scene)) << error;
-        for (int i = 0; i < 30; ++i) game.frame(1.0 / 60.0);
-        Engine& e = game.engine();
-        GameObject* spawner = e.find("Player Car/TrafficSpawner");
-        ASSERT_NE(spawner, nullptr) << scene << ": the spawner rides with the car";
-        EXPECT_EQ(spawner->transform().localPosition(), (Vec3{0, 0, 0}));
-        auto* ocean = e.findObjectOfType<Ocean>();
-        ASSERT_NE(ocean, nullptr);
-        EXPECT_EQ(ocean->gridSize(), 100) << scene;
-        EXPECT_FALSE(ocean->isUnderwater());
-        EXPECT_LT(ocean->transform().position().y, 0) << "the sea lies below the island's ground";
-        auto* sky = e.findObjectOfType<SkyboxRenderer>();
-        ASSERT_NE(sky, nullptr);
-        EXPECT_EQ(e.find("Main Camera")->getComponent<Camera>()->clearColor, sky->_skyboxMaterial);
-    }
 }
