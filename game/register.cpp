@@ -9,6 +9,7 @@
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
 #include "game/objects/register.hpp"
+#include "game/vehicles/register.hpp"
 
 void registerGameTypes() {
     game::registerFlowTypes();
@@ -16,4 +17,5 @@ void registerGameTypes() {
     game::registerObjectsTypes();
     game::registerAdsTypes();
     game::registerEffectsTypes();
+    game::registerVehicleTypes();
 }
