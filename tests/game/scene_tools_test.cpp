@@ -142,6 +142,37 @@ TEST_F(SceneTools, BadInputIsRefusedWithAReasonAndTheFileKept) {
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
         EXPECT_EQ(text(), before);
     }
+    // Only the file named is written: not through a link, nor through one left at the
+    // temporary file's name.
+    const fs::path outside = dir / "outside.json";
+    std::ofstream(outside) << kScene;
+    const fs::path link = dir / "link.json";
+    fs::create_symlink(outside, link);
+    const fs::path real = scene;
+    scene = link;
+    err.str("");
+    EXPECT_EQ(tool({"untag"}), 1);
+    EXPECT_NE(err.str().find("is a symbolic link"), std::string::npos) << err.str();
+    scene = dir / "templates";
+    err.str("");
+    EXPECT_EQ(tool({"untag"}), 1);
+    EXPECT_NE(err.str().find("is not a plain file"), std::string::npos) << err.str();
+    scene = dir / "missing.json";
+    err.str("");
+    EXPECT_EQ(tool({"untag"}), 1);
+    EXPECT_NE(err.str().find("no such file"), std::string::npos) << err.str();
+    scene = real;
+    fs::path trap = scene;
+    trap += ".tmp-" + std::to_string(::getpid());
+    fs::create_symlink(outside, trap);
+    err.str("");
+    EXPECT_EQ(tool({"untag"}), 1);
+    EXPECT_NE(err.str().find("cannot create"), std::string::npos) << err.str();
+    EXPECT_EQ(text(), before);
+    std::ifstream o(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(o), {}), kScene) << "nothing written through the link";
+    fs::remove(trap);
+
     std::ofstream(scene) << R"({"version": 1, "objects": [{"name": "A", "chidren": []}]})";
     err.str("");
     EXPECT_EQ(tool({"untag"}), 1);

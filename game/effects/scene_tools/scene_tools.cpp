@@ -1,8 +1,12 @@
 #include "game/effects/scene_tools/scene_tools.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +91,13 @@ public:
 private:
     // ---- reading, checking, writing ----
     void load() {
+        // The file named is the one written: a link would be replaced by a plain file and its
+        // target left stale, and anything but a plain file is no scene.
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(o_.file, ec);
+        if (fs::is_symlink(st)) throw Refusal("is a symbolic link; name the file it points to");
+        if (ec || !fs::exists(st)) throw Refusal("no such file");
+        if (!fs::is_regular_file(st)) throw Refusal("is not a plain file");
         std::string catalogue = o_.catalogue.empty() ? nearestCatalogue() : o_.catalogue;
         std::string error;
         catalogue_ = eng::data::Catalogue::load(catalogue, error);
@@ -134,16 +145,7 @@ private:
         fs::path target(o_.file);
         fs::path temp = target;
         temp += ".tmp-" + std::to_string(::getpid());
-        {
-            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-            f << text;
-            f.flush();
-            if (!f) {
-                std::error_code ec;
-                fs::remove(temp, ec);
-                throw Refusal("cannot write " + temp.string());
-            }
-        }
+        writeNew(temp, text);
         std::error_code ec;
         fs::rename(temp, target, ec);
         if (ec) {
@@ -151,6 +153,28 @@ private:
             throw Refusal("cannot replace " + o_.file + ": " + ec.message());
         }
         out_ << "Wrote " << o_.file << "\n";
+    }
+
+    // Creates `temp` afresh (never through a link or over a file already there), with the
+    // permissions of the file it will replace.
+    void writeNew(const fs::path& temp, const std::string& text) const {
+        struct stat old {};
+        const mode_t mode = ::stat(o_.file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) throw Refusal("cannot create " + temp.string() + " beside it: " + std::strerror(errno));
+        bool ok = ::fchmod(fd, mode) == 0;
+        for (std::size_t done = 0; ok && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<std::size_t>(n);
+        }
+        ok = ::fsync(fd) == 0 && ok;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(temp.c_str());
+            throw Refusal("cannot write " + temp.string());
+        }
     }
 
     // ---- the object tree ----
