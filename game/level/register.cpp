@@ -1,13 +1,19 @@
 #include "game/level/register.hpp"
 
+#include "game/level/game_timer_script.hpp"
+#include "game/level/level_manager.hpp"
 #include "game/level/level_spawn_stand_in.hpp"
 #include "game/level/levels_management.hpp"
+#include "game/level/managing_level.hpp"
 
 namespace game {
 
 void registerLevelTypes() {
     LevelsManagement::registerType();
+    GameTimerScript::registerType();
     LevelSpawnStandIn::registerType();
+    ManagingLevel::registerType();
+    LevelManager::registerType();
 }
 
 }  // namespace game
