@@ -5,11 +5,13 @@
 #include "game/level/level_spawn_stand_in.hpp"
 #include "game/level/levels_management.hpp"
 #include "game/level/managing_level.hpp"
+#include "game/level/pause_panel.hpp"
 
 namespace game {
 
 void registerLevelTypes() {
     LevelsManagement::registerType();
+    PausePanel::registerType();
     GameTimerScript::registerType();
     LevelSpawnStandIn::registerType();
     ManagingLevel::registerType();
