@@ -42,8 +42,14 @@ void LevelManager::NextRing() { rings::markNext(ringsobject, collectedRings); }
 void LevelManager::completionStep() {
     if (completed_) return;  // the count cannot pass the last ring, but a direct call could repeat it
     completed_ = true;
+    // Build index minus 2 is a career level number only up to the career's last unlock (11); a
+    // course placed after the catalogue would otherwise open every career level at once.
     const int progress = eng::SceneManager::activeScene().buildIndex() - 2;
-    if (progress >= eng::Prefs::getInt(keys::LevelComplete, 1)) eng::Prefs::setInt(keys::LevelComplete, progress);
+    constexpr int kLastCareerUnlock = 11;
+    if (progress > kLastCareerUnlock)
+        eng::log::info("LevelManager: build index ", progress + 2, " is past the career; no career progress written");
+    else if (progress >= eng::Prefs::getInt(keys::LevelComplete, 1))
+        eng::Prefs::setInt(keys::LevelComplete, progress);
     if (soundManager* sm = soundManager::_instance.get())
         if (sm->lc) sm->lc->gameObject().setActive(true);
     startRoutine(winDelay());
