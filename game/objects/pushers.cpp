@@ -17,7 +17,7 @@ void SpingBox::registerType() { eng::registerType<SpingBox>("SpingBox"); }
 
 void Ballz::start() {
     rb = gameObject().getComponent<eng::Rigidbody>();
-    if (!rb) eng::log::warn("Ballz on '", gameObject().name(), "' has no rigid body to push");
+    if (!rb) eng::log::error("Ballz on '", gameObject().name(), "' has no rigid body to push");
 }
 
 void Ballz::fixedUpdate() {
