@@ -31,7 +31,7 @@ float BarrierOpeningScript::nextAngle(float a, float d, int direction, bool isRe
     return a;
 }
 
-void BarrierOpeningScript::awake() {
+void BarrierOpeningScript::start() {
     if (barrierPivot) ensureKinematicBody(barrierPivot->gameObject());
 }
 

@@ -24,7 +24,7 @@ public:
     // The next angle of one axis for one step of d degrees (the barrier's table).
     static float nextAngle(float a, float d, int direction, bool isReverse, float maxAngel, float minAngel);
 
-    void awake() override;
+    void start() override;
     void fixedUpdate() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;

@@ -8,7 +8,7 @@
 
 namespace game {
 
-void TicketBooth::awake() {
+void TicketBooth::start() {
     if (poll) ensureKinematicBody(*poll);
 }
 

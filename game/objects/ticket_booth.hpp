@@ -17,7 +17,7 @@ public:
 
     eng::Ref<eng::GameObject> poll;  // (scene) the pole, with its animator
 
-    void awake() override;
+    void start() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
     static void registerType();

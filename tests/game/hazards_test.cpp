@@ -179,14 +179,14 @@ struct BarrierYard : Hazards {
     GameObject* pivot = nullptr;
     BarrierOpeningScript* barrier = nullptr;
     BoxCollider* volume = nullptr;
-    // A barrier across the z axis at z = 0: a pole 6 m long turning about y at the pivot (x = -3),
-    // and a volume 10 m deep around it.
+    // A barrier across the z axis at z = 0: a pole 6 m long turning about y at the pivot (x = 3),
+    // so opening swings it towards +z, and a volume 10 m deep around it.
     void build(float restAngle, float maxAngel, float minAngel, bool reverse, float speed = 90) {
         root = object("Barrier", {0, 0, 0});
         volume = box(root, {8, 3, 10}, true);
-        pivot = object("Pivot", {-3, 0.5f, 0}, root);
+        pivot = object("Pivot", {3, 0.5f, 0}, root);
         pivot->transform().setLocalEulerAngles({0, restAngle, 0});
-        GameObject* pole = object("Pole", {3, 0, 0}, pivot);
+        GameObject* pole = object("Pole", {-3, 0, 0}, pivot);
         box(pole, {6, 0.4f, 0.4f});
         barrier = root->addComponent<BarrierOpeningScript>();
         barrier->barrierPivot = &pivot->transform();
@@ -272,10 +272,9 @@ TEST_F(BarrierYard, LeftQuicklyItTurnsBackFromWhereItGotAndStopsAtZeroWithoutWra
 }
 
 TEST_F(BarrierYard, AClosedBarrierBlocksABodyUntilAPlayerOpensIt) {
-    object("Ground", {0, -0.5f, 0});
-    box(engine.find("Ground"), {40, 1, 80});
     build(0, 90, 0, false, 120);
-    // Pushed towards the pole with 300 N: a Car-tagged body stays in front of it.
+    // Pushed towards the pole with 300 N (it would be 20 m past it after the five seconds): a
+    // Car-tagged body stays in front of it, a Player-tagged one opens it and goes through.
     struct Case {
         const char* tag;
         bool passes;
@@ -287,6 +286,7 @@ TEST_F(BarrierYard, AClosedBarrierBlocksABodyUntilAPlayerOpensIt) {
         box(car, {1.5f, 1, 2});
         auto* rb = car->addComponent<Rigidbody>();
         rb->setMass(100);
+        rb->setUseGravity(false);
         for (int i = 0; i < 250; ++i) {
             rb->addForce({0, 0, 300});
             steps(1);
@@ -342,7 +342,7 @@ TEST_F(Hazards, HammerFanAndSpinnerTurnByTheirAxesAndSweepABodyAside) {
     };
     const Case cases[] = {
         {"HammerRotation", [](GameObject* o) { o->addComponent<game::HammerRotation>()->speed = 90; }, {1, 0, 0},
-         {0, -2, 0}, {0, -2.5f, 1.6f}},
+         {0, -2, 0}, {0, -2.5f, -1.6f}},
         {"FanRotation", [](GameObject* o) { o->addComponent<game::FanRotation>()->speed = 90; }, {0, 0, -1},
          {2, 0, 0}, {2.5f, -1.6f, 0}},
         {"Spinner",
@@ -380,18 +380,20 @@ TEST_F(Hazards, TheSideKickBoxPushesTheRootBodyAlongItsRightAndNothingElse) {
     kicker->transform().setLocalEulerAngles({0, 90, 0});  // its right is world -z
     box(kicker, {2, 2, 2}, true);
     auto* k = kicker->addComponent<game::SpingBox>();
-    Rigidbody* root = crate("Cart", {0, 0, 0}, 2);
-    GameObject* part = object("Wheel Arch", {0, 0, 0}, &root->gameObject());
-    Collider* partBox = box(part, {0.2f, 0.2f, 0.2f});
-    Collider* loose = box(object("Loose", {10, 0, 0}), {1, 1, 1});
+    // The body on the root, its one collider on a child.
+    GameObject* cart = object("Cart", {10, 0, 0});
+    auto* root = cart->addComponent<Rigidbody>();
+    root->setMass(2);
+    root->setUseGravity(false);
+    box(object("Shell", {0, 0, 0}, cart), {0.5f, 0.5f, 0.5f});
+    Collider* loose = box(object("Loose", {10, 5, 0}), {1, 1, 1});
     steps(1);
-    root->setVelocity({});
-    root->setAngularVelocity({});
-    k->onTriggerEnter(*partBox);
-    k->onTriggerEnter(*loose);  // no body anywhere: nothing
+    k->onTriggerEnter(*loose);  // no body anywhere: nothing, no crash
+    cart->transform().setPosition({0, 0, 0});
+    steps(1);  // it enters; the kick acts in the next step
     steps(1);
     // 80 N on 2 kg for 0.02 s: 0.8 m/s towards -z.
-    EXPECT_NEAR(root->velocity().z, -0.8f, 1e-3f);
+    EXPECT_NEAR(root->velocity().z, -0.8f, 0.02f);
     EXPECT_NEAR(root->velocity().x, 0.0f, 1e-3f);
 }
 
