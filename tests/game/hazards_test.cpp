@@ -16,7 +16,7 @@
 #include "game/objects/pushers.hpp"
 #include "game/objects/rotating_hazards.hpp"
 #include "game/objects/ticket_booth.hpp"
-#include "game_fixture.hpp"
+#include "level_support.hpp"
 
 using namespace eng;
 using namespace gametest;
@@ -413,4 +413,57 @@ TEST_F(Hazards, AThrusterWithoutABodySaysSo) {
     expectError("Ballz on 'Ball' has no rigid body to push");
     object("Ball", {0, 0, 0})->addComponent<game::Ballz>()->thrust = 5;
     steps(2);
+}
+
+// ---- in the shipped levels, as a player meets them
+
+namespace {
+struct HazardLevels : ::testing::Test, LevelPlay {
+    // Drives the bound car ahead with the accelerator held, returning the highest point reached.
+    float drive(int frameCount) {
+        float highest = -1e9f;
+        key("w", true);
+        for (int i = 0; i < frameCount; ++i) {
+            frames(1);
+            highest = std::max(highest, car()->transform().position().y);
+        }
+        key("w", false);
+        return highest;
+    }
+};
+}  // namespace
+
+TEST_F(HazardLevels, ACarDrivenOntoTheSpringPadOfTheTrickLevelIsThrownUp) {
+    ASSERT_TRUE(open("Level 11", 0));
+    frames(60);
+    ASSERT_NE(car(), nullptr);
+    GameObject* pad = engine.find("Spring Pad/Pad");
+    ASSERT_NE(pad, nullptr);
+    // Before the pad: driving the same stretch of flat ground beside it the car stays low.
+    place({-15, 0.8f, 4}, 0);
+    frames(30);
+    float flat = drive(150);
+    EXPECT_LT(flat, 1.5f);
+    // Over the pad it is lifted and flies (the pad rises every few seconds; drive across it
+    // until it does).
+    float highest = 0;
+    for (int attempt = 0; attempt < 6 && highest < 2.5f; ++attempt) {
+        place({-7, 0.8f, 14}, 0);
+        frames(10);
+        highest = std::max(highest, drive(40));
+    }
+    EXPECT_GT(highest, 2.5f);
+}
+
+TEST_F(HazardLevels, TheTollBoothOpensForTheCarDrivingUpToIt) {
+    ASSERT_TRUE(open("Level 11", 0));
+    frames(60);
+    place({8, 0.8f, 0}, 0);
+    frames(30);
+    Animator* pole = engine.find("Toll Booth/Pole")->getComponent<Animator>();
+    EXPECT_EQ(pole->currentState(), "");
+    drive(150);
+    EXPECT_GT(car()->transform().position().z, 17.0f);  // past the pole at z = 14
+    frames(120);
+    EXPECT_EQ(pole->currentState(), "PollClose");
 }
