@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/vehicle/camera_rig.hpp"
 #include "game/vehicles/camera_position_setter.hpp"
 #include "game/vehicles/car_sound.hpp"
