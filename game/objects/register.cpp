@@ -2,6 +2,7 @@
 
 #include "game/objects/car_scores.hpp"
 #include "game/objects/diamond_scoring.hpp"
+#include "game/objects/on_trigger_score.hpp"
 #include "game/objects/spawn_thresh.hpp"
 
 namespace game {
@@ -10,6 +11,7 @@ void registerObjectsTypes() {
     CarScores::registerType();
     SpawnThresh::registerType();
     diamondScoring::registerType();
+    OnTriggerScore::registerType();
 }
 
 }  // namespace game
