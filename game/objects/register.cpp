@@ -9,6 +9,7 @@
 #include "game/objects/pickups.hpp"
 #include "game/objects/pushers.hpp"
 #include "game/objects/rotating_hazards.hpp"
+#include "game/objects/on_trigger_score.hpp"
 #include "game/objects/spawn_thresh.hpp"
 #include "game/objects/ticket_booth.hpp"
 
@@ -35,6 +36,7 @@ void registerObjectsTypes() {
     Spinner::registerType();
     SpingBox::registerType();
     Ballz::registerType();
+    OnTriggerScore::registerType();
 }
 
 }  // namespace game
