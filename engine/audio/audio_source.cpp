@@ -112,26 +112,6 @@ void AudioSource::update() {
 
 void AudioListener::setVolume(float v) { volume_ = clampVolume(v, volume_); }
 
-void mixAudio(float* out, int frames, int sampleRate) {
-    if (!out || frames <= 0 || sampleRate <= 0) return;
-    for (AudioSource* s : AudioSource::activeSources()) {
-        if (!s->isPlaying()) continue;
-        const auto& clip = s->playingClip();
-        float vol = s->effectiveVolume();
-        if (!clip || vol <= 0) continue;
-        double len = clip->length();
-        double step = std::fabs(s->pitch) / sampleRate;
-        double t = s->time();
-        for (int i = 0; i < frames; ++i, t += step) {
-            if (t >= len) {
-                if (!s->loop || len <= 0) break;
-                t = std::fmod(t, len);
-            }
-            out[i] += clip->sampleAt(t) * vol;
-        }
-    }
-}
-
 void registerAudioTypes() {
     registerType<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)

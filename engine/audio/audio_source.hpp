@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/core/component.hpp"
 
 namespace eng {
@@ -73,10 +74,6 @@ private:
     friend void registerAudioTypes();
     static inline float volume_ = 1;
 };
-
-// Mixes the next `frames` samples (mono, at `sampleRate`) of every playing source into `out`,
-// starting at each source's play head, without moving it. What a sound device calls.
-void mixAudio(float* out, int frames, int sampleRate);
 
 void registerAudioTypes();
 
