@@ -91,6 +91,11 @@ std::string pressKey(const std::string& name) {
     return {};
 }
 
+std::string holdKey(const std::string& name, bool down) {
+    eng::Input::setKeyHeld(name, down);
+    return {};
+}
+
 std::string setAcceleration(const eng::Vec3& a) {
     eng::Input::setAcceleration(a);
     return {};
