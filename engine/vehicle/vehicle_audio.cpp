@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/api.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/math.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
@@ -26,7 +27,7 @@ AudioSource* VehicleAudio::source(const Ref<GameObject>& o) const { return o ? o
 void VehicleAudio::drive(const Ref<GameObject>& o, float volume, float pitch) {
     AudioSource* s = source(o);
     if (!s || !s->gameObject().activeInHierarchy() || !s->enabled()) return;
-    s->setVolume(volume * loudness);
+    s->setVolume(volume * gain_);
     s->pitch = pitch;
     if (volume > 0 && !s->isPlaying() && !s->isPaused()) {
         s->loop = true;
@@ -42,6 +43,22 @@ void VehicleAudio::holdLoops(bool paused) {
 
 void VehicleAudio::start() { vehicle_.reset(gameObject().getComponent<VehicleController>()); }
 
+float VehicleAudio::distanceFade() {
+    if (!(hearingDistance > 0)) return 1;
+    if (!listener_ || !listener_->activeInHierarchy()) {
+        listener_.reset();
+        listenerSearch_ -= Time::unscaledDeltaTime();
+        if (listenerSearch_ > 0) return 1;
+        listenerSearch_ = 1;  // a scene without a listener is not searched every frame
+        if (auto* l = findObjectOfType<AudioListener>()) listener_.reset(&l->gameObject());
+        else listener_.reset(findWithTag("MainCamera"));
+        if (!listener_) return 1;
+    }
+    float d = (listener_->transform().position() - transform().position()).length();
+    float fade = 1.0f - ramp(d, 0.1f * hearingDistance, hearingDistance);
+    return fade * fade;
+}
+
 void VehicleAudio::update() {
     if (Time::timeScale() <= 0) {
         if (!paused_) holdLoops(true);
@@ -50,6 +67,7 @@ void VehicleAudio::update() {
     if (paused_) holdLoops(false);
     VehicleController* car = vehicle_.get();
     if (!car) return;
+    gain_ = loudness * distanceFade();
     float follow = std::min(1.0f, response * Time::unscaledDeltaTime());
 
     if (VehicleEngine* e = car->engine()) {
@@ -91,13 +109,13 @@ void VehicleAudio::impact(float speed) {
         s->clip = heavy ? crashClip : knockClip;
         float strength = heavy ? 0.6f + 0.4f * ramp(speed, crashSpeed, 2 * crashSpeed)
                                : 0.35f + 0.65f * ramp(speed, knockImpactSpeed, crashSpeed);
-        s->setVolume(strength * loudness);
+        s->setVolume(strength * gain_);
         s->pitch = 1;
         s->play();
     }
     if (speed >= glassImpactSpeed)
         if (AudioSource* s = source(glass); s && s->gameObject().activeInHierarchy()) {
-            s->setVolume(glassVolume * loudness);
+            s->setVolume(glassVolume * gain_);
             s->play();
         }
 }

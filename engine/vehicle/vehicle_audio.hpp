@@ -11,7 +11,10 @@
 //    from knockImpactSpeed, crashClip from the vehicle root's crashImpactSpeed, both louder the
 //    harder the hit;
 //  - glass: a one-shot on impacts of glassImpactSpeed or more.
-// Every volume is multiplied by `loudness` (traffic and chase cars run quieter). Mute flags are
+// Every volume is multiplied by `loudness` (traffic and chase cars run quieter) and, when
+// hearingDistance is above 0, fades with the distance to the listener (the object of an
+// AudioListener, else the camera tagged "MainCamera"): full up to a tenth of it, silent beyond
+// it (a car far down the road is not heard at all). Mute flags are
 // left alone (sound settings own them). While the game is paused (time scale 0) the loops pause
 // and resume with it. A missing object, or one without a source, is skipped.
 #include <string>
@@ -30,6 +33,7 @@ public:
     Ref<GameObject> tyreScreech, wheelNoise, crash, boost, glass, engine;
 
     float loudness = 1;
+    float hearingDistance = 0;         // m; 0: heard everywhere at full loudness
     float idlePitch = 0.6f;
     float maxPitch = 2.3f;
     float idleVolume = 0.35f;          // throttle closed
@@ -64,8 +68,12 @@ private:
     AudioSource* source(const Ref<GameObject>& o) const;
     void drive(const Ref<GameObject>& o, float volume, float pitch);
     void holdLoops(bool paused);
+    float distanceFade();
 
     Ref<VehicleController> vehicle_;
+    Ref<GameObject> listener_;
+    float listenerSearch_ = 0;  // real seconds until the listener is looked up again
+    float gain_ = 1;            // loudness x distance fade, this frame
     float enginePitch_ = 0, engineVolume_ = 0, screech_ = 0, wheelNoise_ = 0, boost_ = 0;
     bool paused_ = false;
     bool boosting_ = false;

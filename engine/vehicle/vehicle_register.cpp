@@ -39,6 +39,7 @@ void registerVehicleTypes() {
         .field("glass", &VehicleAudio::glass)
         .field("engine", &VehicleAudio::engine)
         .field("loudness", &VehicleAudio::loudness)
+        .field("hearingDistance", &VehicleAudio::hearingDistance)
         .field("idlePitch", &VehicleAudio::idlePitch)
         .field("maxPitch", &VehicleAudio::maxPitch)
         .field("idleVolume", &VehicleAudio::idleVolume)

@@ -153,3 +153,24 @@ TEST_F(Sound, BoostPlaysWhileOnAndTheLoopsHoldWhilePaused) {
     drive(0.2f);
     EXPECT_EQ(src(audio->engine)->effectiveVolume(), 0.0f);
 }
+
+TEST_F(Sound, ACarFarFromTheListenerIsQuieterAndBeyondHearingSilent) {
+    drive(0.5f);
+    const float near = src(audio->engine)->volume();
+    ASSERT_GT(near, 0.1f);
+    GameObject* ear = engine.createObject("Ear");
+    ear->addComponent<AudioListener>();
+    audio->hearingDistance = 120;
+    struct Case {
+        float distance;
+        float lo, hi;  // share of the near volume
+    } cases[] = {{5, 0.99f, 1.01f}, {60, 0.1f, 0.7f}, {130, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        ear->transform().setPosition(v->transform().position() + Vec3{c.distance, 0, 0});
+        drive(0.1f);
+        float share = src(audio->engine)->volume() / near;
+        EXPECT_GE(share, c.lo);
+        EXPECT_LE(share, c.hi);
+    }
+}
