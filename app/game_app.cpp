@@ -12,6 +12,7 @@
 #include "engine/ads/ads_system.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "game/menus/player_settings.hpp"
 #include "game/register.hpp"
 
 #ifndef STUNTLINE_SOURCE_DIR
@@ -179,6 +180,8 @@ bool GameApp::launch(std::string& error, const std::string& scene, bool* missing
         if (missingScene) *missingScene = true;
         return false;
     }
+    // The player's settings (volumes, window, bindings) hold from the first frame on.
+    game::PlayerSettings::applyStored();
     if (!engine_->openSceneNow(*entry)) {
         error = "scene '" + entry->name + "' could not be opened (see the log)";
         return false;

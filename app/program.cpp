@@ -14,6 +14,7 @@
 #include "app/scenario/runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/scene_loader.hpp"
+#include "engine/audio/focus_pause.hpp"
 #include "engine/platform/input_bridge.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_audio.hpp"
@@ -129,6 +130,8 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
     if (window) {
         win.platform->attach(app.engine());
         eng::connectInput(*win.platform);
+        // Switching away from the window pauses the game and its sound until it comes back.
+        win.platform->events().onFocus = [](bool focused) { eng::focusPause().setFocused(focused); };
         win.renderer = win.platform->createRenderer();
         eng::Platform* platform = win.platform.get();
         win.render = std::make_unique<eng::RenderSystem>(app.engine(), *win.renderer,

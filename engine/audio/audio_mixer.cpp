@@ -52,6 +52,17 @@ void AudioMixer::limit(float* buffer, int frames, int sampleRate) {
     }
 }
 
+namespace {
+void setVolumeSetting(float& slot, float v) {
+    if (std::isnan(v)) return;
+    slot = std::clamp(v, 0.0f, 1.0f);
+}
+}  // namespace
+
+void AudioMixer::setMasterVolume(float v) { setVolumeSetting(master_, v); }
+
+void AudioMixer::setBusVolume(AudioBus bus, float v) { setVolumeSetting(bus == AudioBus::Music ? music_ : effects_, v); }
+
 float AudioMixer::gain() const {
     float k = std::clamp(knee, 0.01f, 0.99f);
     return envelope_ > k ? shaped(envelope_, k, std::clamp(ceiling, k + 0.001f, 1.0f)) / envelope_ : 1.0f;

@@ -9,6 +9,9 @@
 // envelope rather than with each sample the waveform keeps its shape.
 namespace eng {
 
+// Which volume setting a source answers to besides the master volume.
+enum class AudioBus { Effects, Music };
+
 class AudioMixer {
 public:
     float headroom = 0.8f;
@@ -26,8 +29,18 @@ public:
     float gain() const;
     void reset() { envelope_ = 0; }
 
+    // The player's volume settings, each 0..1 (out-of-range values are clamped, NaN is refused
+    // and keeps the old value). A source sounds at master x its bus's volume.
+    float masterVolume() const { return master_; }
+    float busVolume(AudioBus bus) const { return bus == AudioBus::Music ? music_ : effects_; }
+    void setMasterVolume(float v);
+    void setBusVolume(AudioBus bus, float v);
+    // master x the bus's volume.
+    float busGain(AudioBus bus) const { return master_ * busVolume(bus); }
+
 private:
     float envelope_ = 0;
+    float master_ = 1, music_ = 1, effects_ = 1;
 };
 
 // Mixes with the process's one mixer (what a sound device calls); see AudioMixer::mix.

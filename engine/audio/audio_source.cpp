@@ -81,7 +81,9 @@ void AudioSource::setTime(double seconds) {
     time_ = seconds;
 }
 
-float AudioSource::effectiveVolume() const { return mute ? 0.0f : volume_ * AudioListener::volume(); }
+float AudioSource::effectiveVolume() const {
+    return mute ? 0.0f : volume_ * AudioListener::volume() * audioMixer().busGain(bus);
+}
 
 std::vector<AudioSource*> AudioSource::activeSources() {
     std::vector<AudioSource*> out;
@@ -121,6 +123,7 @@ void registerAudioTypes() {
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("bus", &AudioSource::bus, {"Effects", "Music"})
         .action("play", &AudioSource::play)
         .action("stop", &AudioSource::stop)
         .action("pause", &AudioSource::pause)

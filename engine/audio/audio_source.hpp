@@ -25,6 +25,7 @@ public:
     bool mute = false;
     bool playOnAwake = true;  // play when shown: starts each time the object becomes active
     float pitch = 1;          // playback speed; 0 holds the play head
+    AudioBus bus = AudioBus::Effects;  // the volume setting it follows (music or effects)
 
     float volume() const { return volume_; }
     void setVolume(float v);  // clamped to 0..1
@@ -41,7 +42,8 @@ public:
     double time() const { return time_; }
     void setTime(double seconds);
 
-    // What a mixer applies: volume x global volume, or 0 when muted.
+    // What a mixer applies: volume x global volume x the player's master and bus volumes, or 0
+    // when muted.
     float effectiveVolume() const;
     // The clip being played (nullptr when stopped or never started).
     const std::shared_ptr<const AudioClip>& playingClip() const { return current_; }
