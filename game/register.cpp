@@ -7,7 +7,7 @@
 #include "game/ads/register.hpp"
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
-#include "game/menus/settings_screen.hpp"
+#include "game/menus/register.hpp"
 #include "game/objects/register.hpp"
 #include "game/vehicles/register.hpp"
 
@@ -17,5 +17,5 @@ void registerGameTypes() {
     game::registerObjectsTypes();
     game::registerAdsTypes();
     game::registerVehicleTypes();
-    game::registerSettingsScreenTypes();
+    game::registerMenusTypes();
 }

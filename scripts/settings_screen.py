@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the settings screen and fps counter templates (assets/scenes/templates/).
+"""Writes the settings screen and fps counter templates (assets/scenes/templates/) and the
+"Settings" scene that shows the screen on its own (assets/scenes/menus/settings.json).
 
 Run from the repository root after changing the layout here; SettingsScreen finds its labels by
 the object paths made below ("Panel/<Row>/Value" for steppers, "Panel/<Row>/Switch/Label" for
@@ -37,13 +38,13 @@ def row(name, caption, y, x, value_children):
 
 
 def stepper(name, caption, y, x, action):
-    return row(name, caption, y, x, [button("Less", (60, 0), (52, 44), "<", action, -1),
-                                     text("Value", (145, 0), (110, 44), ""),
-                                     button("More", (230, 0), (52, 44), ">", action, 1)])
+    return row(name, caption, y, x, [button("Less", (40, 0), (52, 44), "<", action, -1),
+                                     text("Value", (145, 0), (150, 44), ""),
+                                     button("More", (250, 0), (52, 44), ">", action, 1)])
 
 
 def switch(name, caption, y, x, action):
-    return row(name, caption, y, x, [button("Switch", (145, 0), (220, 44), "", action)])
+    return row(name, caption, y, x, [button("Switch", (145, 0), (262, 44), "", action)])
 
 
 def screen():
@@ -91,8 +92,16 @@ def fps_counter():
         {"type": "FpsCounter", "fields": {"label": "FPS Counter/Label"}}], "children": [label]}}
 
 
-def write(name, doc):
-    path = os.path.join("assets", "scenes", "templates", name)
+def settings_scene():
+    # Closing the screen here goes to the main menu.
+    return {"version": 1, "objects": [
+        {"template": "main camera"}, {"template": "event system"},
+        {"template": "settings screen", "overrides": [
+            {"component": "SettingsScreen", "fields": {"closeToScene": "Main Menu"}}]}]}
+
+
+def write(name, doc, folder="templates"):
+    path = os.path.join("assets", "scenes", folder, name)
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
@@ -100,3 +109,4 @@ def write(name, doc):
 
 write("settings_screen.json", screen())
 write("fps_counter.json", fps_counter())
+write("settings.json", settings_scene(), "menus")

@@ -140,7 +140,13 @@ void SettingsScreen::Defaults() {
     changed();
 }
 
-void SettingsScreen::Close() { eng::destroy(&gameObject()); }
+void SettingsScreen::Close() {
+    if (!closeToScene.empty()) {
+        eng::SceneManager::loadScene(closeToScene);
+        return;
+    }
+    eng::destroy(&gameObject());
+}
 
 void SettingsScreen::changed() {
     values_.store();
@@ -187,6 +193,7 @@ void SettingsScreenOpener::OpenSettings() { SettingsScreen::open(); }
 void SettingsScreen::registerType() {
     eng::registerType<SettingsScreen>("SettingsScreen")
         .staticField("_instance", &SettingsScreen::_instance)
+        .field("closeToScene", &SettingsScreen::closeToScene)
         .action("Master", &SettingsScreen::Master)
         .action("Music", &SettingsScreen::Music)
         .action("Effects", &SettingsScreen::Effects)

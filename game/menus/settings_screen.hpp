@@ -19,6 +19,7 @@ namespace game {
 class SettingsScreen : public eng::Component {
 public:
     static eng::Ref<SettingsScreen> _instance;  // the open screen, if any
+    std::string closeToScene;  // closing opens this scene; empty: the screen just goes away
 
     void awake() override;
     void start() override;

@@ -146,6 +146,16 @@ TEST_F(Settings, RebindingTakesTheNextKeyOrButtonAndEscapeCancelsOrCloses) {
     EXPECT_EQ(DesktopInput::binding(DriveAction::Accelerate), DesktopInput::defaultBinding(DriveAction::Accelerate));
 }
 
+TEST_F(Settings, TheSettingsSceneShowsTheScreenAndBackGoesToTheMainMenu) {
+    launch("Settings");
+    ASSERT_TRUE(SettingsScreen::_instance);
+    EXPECT_EQ(label(SettingsScreen::_instance.get(), "Panel/Vsync/Switch/Label"), "ON");
+    press("escape");
+    frames(2);
+    EXPECT_EQ(SceneManager::activeScene().name(), "Main Menu");
+    EXPECT_FALSE(SettingsScreen::_instance);
+}
+
 TEST_F(Settings, DamagedStoredValuesFallBackToDefaults) {
     Prefs::setFloat(keys::MasterVolume, std::nanf(""));
     Prefs::setFloat(keys::MusicVolume, 7);
