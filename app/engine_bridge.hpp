@@ -9,8 +9,6 @@
 
 namespace app {
 
-// Every engine component type (core; physics, UI and audio as they are built in).
-void registerEngineTypes();
 // The systems a launched game runs each frame besides the ad networks.
 void ensureEngineSystems(eng::Engine& engine);
 

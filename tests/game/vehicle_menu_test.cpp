@@ -13,7 +13,12 @@
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/transmission.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
+#include "engine/vehicle/desktop_input.hpp"
 #include "game/ads/rate_us.hpp"
+#include "game/level/game_timer_script.hpp"
+#include "game/level/pause_panel.hpp"
+#include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
 #include "game/vehicles/hud_format.hpp"
 #include "level_support.hpp"
 
@@ -25,7 +30,7 @@ namespace {
 struct Menu : ::testing::Test, LevelPlay {
     int countNamed(const std::string& name) {
         int n = 0;
-        game.engine().forEachObject([&](GameObject& o) { n += o.name() == name; }, true);
+        engine.forEachObject([&](GameObject& o) { n += o.name() == name; }, true);
         return n;
     }
     static float heading(const GameObject& o) { return o.transform().eulerAngles().y; }
@@ -65,7 +70,7 @@ TEST_F(Menu, TheChosenCarComesByTheScenesBuildIndex) {
         EXPECT_NEAR(distance(at, c.at), 0.0f, 0.01f);
         EXPECT_EQ(m->cam->target.get(), &bound);
         EXPECT_EQ(m->stunter.get(), bound.getComponent<game::StuntDetect>());
-        EXPECT_EQ(game.engine().findGameObjectsWithTag("Car").size(), 1u);  // one player car, never two
+        EXPECT_EQ(engine.findGameObjectsWithTag("Car").size(), 1u);  // one player car, never two
     }
 }
 
@@ -268,7 +273,7 @@ TEST_F(Menu, ACollisionShowsDriftCancelledForTwoThirdsOfASecond) {
     menu()->stuntToggle->setIsOn(true);
     frames(1);
     seconds(1);
-    GameObject* box = game.engine().find("Container 1");
+    GameObject* box = engine.find("Container 1");
     ASSERT_NE(box, nullptr);
     PhysicsWorld::current().reportCollision(*car()->gameObject().getComponent<Collider>(), *box->getComponent<Collider>(),
                                             car()->transform().position(), {0, 0, 1});
@@ -310,7 +315,7 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     seconds(0.55);
     menu()->SpawnChaseVehicleDamage();
     EXPECT_EQ(countNamed("Chase Car(Clone)"), 2);
-    auto* chaser = game.engine().find("Chase Car(Clone)")->getComponent<ChaseDriver>();
+    auto* chaser = engine.find("Chase Car(Clone)")->getComponent<ChaseDriver>();
     EXPECT_EQ(chaser->target.get(), &car()->gameObject());
     // The chaser is heard, quieter than the player's car and only nearby.
     auto* audio = chaser->gameObject().getComponent<VehicleAudio>();
@@ -328,8 +333,7 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
 
 TEST_F(Menu, TheRateUsPanelOpensAtLevelStartUnlessThePlayerHasRated) {
     for (int rated : {0, 1}) {
-        std::string error;
-        ASSERT_TRUE(game.launch(error, "Level 11"));
+        ASSERT_TRUE(open("Level 11"));
         Prefs::setInt("rate", rated);
         frames(1);
         ASSERT_NE(game::RateUs::_instance.get(), nullptr);
@@ -343,17 +347,41 @@ TEST_F(Menu, EveryLevelSceneSpawnsAndBindsTheChosenCar) {
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(open(scene, 3));
-        EXPECT_EQ(game.engine().findObjectsOfType<VehicleMenu>().size(), 1u);
+        EXPECT_EQ(engine.findObjectsOfType<VehicleMenu>().size(), 1u);
         bool ownCar = scene.rfind("Free Mode", 0) == 0;
-        EXPECT_EQ(game.engine().find("CarSpawnPoint") != nullptr, !ownCar);
+        EXPECT_EQ(engine.find("CarSpawnPoint") != nullptr, !ownCar);
         frames(1);
         ASSERT_NE(car(), nullptr);
         EXPECT_EQ(car()->gameObject().name(), ownCar ? "Player Car" : "Sidewinder(Clone)");
         EXPECT_EQ(menu()->cam->target.get(), &car()->gameObject());
         EXPECT_NE(menu()->stunter.get(), nullptr);
-        EXPECT_EQ(game.engine().findGameObjectsWithTag("Car").size(), 1u);
+        EXPECT_EQ(engine.findGameObjectsWithTag("Car").size(), 1u);
+        // The controls: one panel, its pause panel hidden.
+        auto panels = engine.findObjectsOfType<game::MobileInput>(true);
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(panels[0]->gameObject().tag(), "Canves");
+        ASSERT_TRUE(panels[0]->pausePanel);
+        EXPECT_NE(panels[0]->pausePanel->getComponent<game::PausePanel>(), nullptr);
+        EXPECT_FALSE(panels[0]->pausePanel->activeInHierarchy());
+        EXPECT_EQ(engine.findObjectsOfType<game::PausePanel>(true).size(), 1u);
+        // A countdown in the trick levels (11 to 20) and the drift scene only.
+        auto timers = engine.findObjectsOfType<game::GameTimerScript>(true);
+        int level = scene.rfind("Level ", 0) == 0 ? std::stoi(scene.substr(6)) : 0;
+        bool counted = level >= 11;
+        ASSERT_EQ(timers.size(), counted ? 1u : 0u);
         seconds(1);
         EXPECT_EQ(car()->groundedWheels(), 4);  // standing on the level's ground
         EXPECT_EQ(menu()->speedText->text(), "0 MPH");
+        if (counted) {
+            EXPECT_GT(timers[0]->gameTimer, 58.0f);
+            EXPECT_FALSE(timers[0]->isGameOver);
+        }
+        // The car (started by now) on the touch path from the panel, and the keys drive it.
+        EXPECT_EQ(car()->gameObject().getComponent<game::MobileInputGet>()->setter.get(), panels[0]);
+        EXPECT_FALSE(car()->gameObject().getComponent<DesktopInput>()->enabled());
+        key("w", true);
+        seconds(1);
+        key("w", false);
+        EXPECT_GT(car()->speed(), 3.0f);
     }
 }

@@ -11,7 +11,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/screen.hpp"
 #include "engine/vehicle/desktop_input.hpp"
-#include "error_watch.hpp"
+#include "game/error_watch.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/menus/fps_counter.hpp"
