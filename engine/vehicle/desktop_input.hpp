@@ -10,6 +10,7 @@
 // Switch the component off to stop it writing into the vehicle root.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -46,6 +47,9 @@ public:
     static void setBinding(DriveAction a, DriveBinding b);
     static void resetBindings();
     static const char* actionName(DriveAction a);  // "Accelerate", "Brake", ...
+    // Every key name that drives the action now: its key, its pad button and its fixed key (the
+    // arrows, right shift), skipping empty ones; for other keyboard readers of the same controls.
+    static const std::vector<std::string>& keysFor(DriveAction a);
 
     void update() override;
 
