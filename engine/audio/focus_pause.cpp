@@ -9,6 +9,7 @@ void FocusPause::setFocused(bool focused) {
     if (!focused) {
         if (paused_) return;
         paused_ = true;
+        if (onLost) onLost();
         timeScale_ = Time::timeScale();
         Time::setTimeScale(0);
         held_.clear();

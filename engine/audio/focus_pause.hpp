@@ -4,6 +4,7 @@
 // and hears nothing meanwhile. On return the sounds it paused play on and the time scale goes
 // back to what it was, unless someone else changed it while the window was away (a pause panel
 // that set its own value keeps it). A game that was already paused stays paused.
+#include <functional>
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
@@ -13,6 +14,10 @@ namespace eng {
 
 class FocusPause {
 public:
+    // Runs first when focus goes (a game's own pause, such as showing its pause panel; what it
+    // sets the time scale to is what the return restores).
+    std::function<void()> onLost;
+
     void setFocused(bool focused);
     bool paused() const { return paused_; }
 

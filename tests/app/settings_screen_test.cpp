@@ -14,6 +14,7 @@
 #include "game/error_watch.hpp"
 #include "game/flow/sound_manager.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/level/pause_panel.hpp"
 #include "game/menus/fps_counter.hpp"
 #include "game/menus/settings_screen.hpp"
 
@@ -197,6 +198,39 @@ TEST_F(Settings, FocusLossPausesTimeAndSoundAndReturnRestoresThem) {
         EXPECT_EQ(Time::timeScale(), c.after);
         EXPECT_TRUE(mm->isPlaying());
     }
+    Time::setTimeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Settings, FocusLossInALevelLeavesItPausedBehindItsPausePanel) {
+    focusPause().onLost = [] { PausePanel::showForFocusLoss(); };
+    struct Unhook {
+        ~Unhook() { focusPause().onLost = nullptr; }
+    } unhook;
+    SceneManager::loadScene("Level 11");  // from the menu, so the sound manager comes along
+    frames(10);
+    ASSERT_TRUE(soundManager::_instance);
+    auto* panel = findObjectOfType<PausePanel>(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->gameObject().activeInHierarchy());
+    AudioSource* gp = soundManager::_instance->gp.get();
+    ASSERT_TRUE(gp && gp->isPlaying());
+    focusPause().setFocused(false);
+    EXPECT_TRUE(panel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(gp->isPaused());
+    frames(3);
+    focusPause().setFocused(true);
+    EXPECT_EQ(Time::timeScale(), 0.0f);  // back to the panel, not to driving
+    EXPECT_TRUE(gp->isPlaying());
+    panel->Resume();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    // Already paused by the player: the panel stays as it is and so does time.
+    panel->gameObject().setActive(true);
+    Time::setTimeScale(0);
+    EXPECT_FALSE(PausePanel::showForFocusLoss());
     Time::setTimeScale(1);
 }
 
