@@ -84,8 +84,9 @@ def screen():
 
 
 def fps_counter():
-    label = {"name": "Label", "components": [rect((-110, -22), (200, 34), (1, 1), (1, 1)), {"type": "Text", "fields": {
-        "text": "", "fontSize": 20, "color": "#ffff66", "alignment": "MiddleRight", "raycastTarget": False}}]}
+    # Top left, under a level's name and clear of its pause and repair buttons.
+    label = {"name": "Label", "components": [rect((125, -100), (220, 30), (0, 1), (0, 1)), {"type": "Text", "fields": {
+        "text": "", "fontSize": 20, "color": "#ffff66", "alignment": "MiddleLeft", "raycastTarget": False}}]}
     return {"version": 1, "object": {"name": "FPS Counter", "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": 90}},
         rect((0, 0), (0, 0), (0, 0), (1, 1)),
