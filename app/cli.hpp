@@ -17,6 +17,7 @@ struct CliOptions {
     bool verbose = false;               // --verbose
     bool window = false;                // --window: a window even for a bounded run
     std::string screenshot;             // --screenshot FILE: the last frame, as PNG (windowed)
+    int width = 1280, height = 720;     // --size WxH: the window's size
 };
 
 // False with `error` for an unknown flag, a missing or bad value, or flags that do not go together.

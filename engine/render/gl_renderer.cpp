@@ -178,6 +178,10 @@ bool GlRenderer::init() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::min(4, std::max(0, static_cast<int>(maxSamples)));
+    GLint maxRenderbuffer = 0, maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    maxTarget_ = std::min({static_cast<int>(maxRenderbuffer), static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log::error("Renderer: OpenGL error 0x", std::hex, err, " while setting up");
         return false;
@@ -261,34 +265,48 @@ bool GlRenderer::ensureTargets(int w, int h) {
     return false;
 }
 
+void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices) {
+    scratch_.clear();
+    scratch_.reserve(mesh.positions.size() * 6);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3& p = mesh.positions[i];
+        Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
+    if (indices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), usage);
+        g.indexCount = static_cast<int>(mesh.indices.size());
+        g.indexVersion = mesh.indexVersion;
+    }
+    glBindVertexArray(0);
+    g.version = mesh.version;
+}
+
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const Mesh& mesh) {
     auto it = meshes_.find(mesh.id);
     if (it == meshes_.end()) {
         GpuMesh g;
-        scratch_.clear();
-        scratch_.reserve(mesh.positions.size() * 6);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            const Vec3& p = mesh.positions[i];
-            Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
-            scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        }
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
         glBindVertexArray(0);
-        g.indexCount = static_cast<int>(mesh.indices.size());
+        upload(g, mesh, mesh.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW, true);
         it = meshes_.emplace(mesh.id, g).first;
+    } else if (it->second.version != mesh.version || it->second.indexVersion != mesh.indexVersion) {
+        // Rewritten in place: the same buffers.
+        upload(it->second, mesh, GL_DYNAMIC_DRAW, it->second.indexVersion != mesh.indexVersion);
     }
     it->second.lastUsed = frameNo_;
     return &it->second;
@@ -320,16 +338,7 @@ int GlRenderer::draw(const RenderFrame& frame) {
     ++frameNo_;
     bool offscreen = ensureTargets(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? drawFbo_ : 0);
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    int calls = 0;
-    for (const CameraView& v : frame.views) calls += drawView(frame, v);
-    calls += drawUi(frame);
+    int calls = drawInto(frame, w, h);
 
     if (offscreen) {
         if (drawFbo_ != readFbo_) {
@@ -348,6 +357,18 @@ int GlRenderer::draw(const RenderFrame& frame) {
     evictUnused();
     if (GLenum err = glGetError(); err != GL_NO_ERROR) log::warn("Renderer: OpenGL error 0x", std::hex, err, " in a frame");
     return calls;
+}
+
+int GlRenderer::drawInto(const RenderFrame& frame, int w, int h) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int calls = 0;
+    for (const CameraView& v : frame.views) calls += drawView(frame, v);
+    return calls + drawUi(frame);
 }
 
 int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
@@ -470,26 +491,63 @@ void GlRenderer::evictUnused() {
     }
 }
 
-bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!hasFrame_) return false;
-    width = frameW_;
-    height = frameH_;
-    std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
+bool GlRenderer::readBack(int width, int height, std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log::error("Renderer: reading the frame back failed (OpenGL error 0x", std::hex, err, ")");
         return false;
     }
-    // GL rows run bottom to top; images top to bottom. The window is opaque, and so is the image.
-    rgba.resize(raw.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+    // GL rows run bottom to top; images top to bottom. Flipped in place: a large shot has no
+    // room for a second copy. The window is opaque, and so is the image.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
+}
+
+bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!hasFrame_) return false;
+    width = frameW_;
+    height = frameH_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
+    bool ok = readBack(width, height, rgba);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return ok;
+}
+
+bool GlRenderer::renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) {
+    const int w = frame.screen.width, h = frame.screen.height;
+    if (w <= 0 || h <= 0 || w > maxTarget_ || h > maxTarget_) {
+        log::error("Renderer: no offscreen target of ", w, "x", h, " (at most ", maxTarget_, " a side)");
+        return false;
+    }
+    GLuint fbo = 0, rbs[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rbs);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbs[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        drawInto(frame, w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        ok = readBack(w, h, rgba);
+    } else {
+        log::error("Renderer: the offscreen target of ", w, "x", h, " is not complete (out of memory?)");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rbs);
+    return ok;
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path) {

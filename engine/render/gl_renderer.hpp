@@ -27,6 +27,8 @@ public:
     bool gles() const { return gles_; }
     int samples() const { return samples_; }
     bool saveScreenshot(const std::string& path) override;
+    bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
+    int maxTargetSize() const override { return maxTarget_; }
     // The last drawn frame, RGBA, rows from the top. False when nothing was drawn yet.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
@@ -38,6 +40,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        std::uint64_t version = 0, indexVersion = 0;
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -58,8 +61,13 @@ private:
     bool ensureTargets(int width, int height);
     void releaseTargets();
     GpuMesh* gpuMesh(const Mesh& mesh);
+    void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
+    // Clears the bound framebuffer's w x h and draws the frame's views and UI into it.
+    int drawInto(const RenderFrame& frame, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
+    // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.
+    bool readBack(int w, int h, std::vector<std::uint8_t>& rgba);
     int drawUi(const RenderFrame& frame);
     void evictUnused();
 
@@ -71,6 +79,7 @@ private:
     unsigned drawFbo_ = 0, readFbo_ = 0, msaaColor_ = 0, depth_ = 0, color_ = 0;
     bool offscreen_ = true;
     int samples_ = 0;
+    int maxTarget_ = 0;
     int targetW_ = 0, targetH_ = 0;
     int frameW_ = 0, frameH_ = 0;
     bool hasFrame_ = false;

@@ -29,6 +29,8 @@ namespace game::messages {
 
 // To the loading canvas, with the scene name.
 inline constexpr const char* LoadLevel = "LoadLevel";
+// To the main menu: refresh the coin text.
+inline constexpr const char* UpdateCoins = "UpdateCoins";
 
 // To the ad object.
 inline constexpr const char* CacheInterstitialNew = "CacheInterstitialNew";
@@ -43,6 +45,7 @@ inline constexpr const char* ShowPauseAds = "ShowPauseAds";
 inline constexpr const char* ShowVideoAdsAchievement_Unawarded = "ShowVideoAdsAchievement_Unawarded";
 
 inline constexpr std::array all{LoadLevel,
+                                UpdateCoins,
                                 CacheInterstitialNew,
                                 ShowAdsMainMenu,
                                 ShowVideoAdsAchievement,

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/vehicle/desktop_input.hpp"
 #include "engine/vehicle/reference_car.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/store/settings_store.hpp"
 #include "engine/ui/text.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/level/game_timer_script.hpp"
