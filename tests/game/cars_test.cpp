@@ -16,6 +16,7 @@
 #include "game/vehicles/car_settings.hpp"
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
+#include "game/vehicles/car_sound.hpp"
 #include "level_support.hpp"
 
 using namespace eng;
@@ -41,7 +42,8 @@ const CarFeel kCars[] = {
 struct Cars : ::testing::TestWithParam<int>, LevelPlay {
     const CarFeel& feel() const { return kCars[GetParam()]; }
     void SetUp() override {
-        ASSERT_TRUE(open("Drift Mode", GetParam()));
+        // A career level: free drift would put the car into its drift trim after 3 s.
+        ASSERT_TRUE(open("Level 1", GetParam()));
         frames(2);
         ASSERT_NE(car(), nullptr);
         // A long clear run over the ground, away from the ramp and containers.
@@ -161,6 +163,15 @@ TEST_P(Cars, CarriesWhatTheLevelBindsToAndItsOwnEquipment) {
         EXPECT_EQ((*o)->transform().parent(), &c.transform());
         EXPECT_NE((*o)->getComponent<AudioSource>(), nullptr) << (*o)->name();
     }
+    // The sound switch mutes the same six.
+    auto* sw = c.getComponent<game::CarSound>();
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->engine.get(), audio->engine.get());
+    EXPECT_EQ(sw->tirescreech.get(), audio->tyreScreech.get());
+    EXPECT_EQ(sw->wheelsnd.get(), audio->wheelNoise.get());
+    EXPECT_EQ(sw->crashsnd.get(), audio->crash.get());
+    EXPECT_EQ(sw->boostsnd.get(), audio->boost.get());
+    EXPECT_EQ(sw->glassbreaksnd.get(), audio->glass.get());
     AudioSource* note = audio->engine->getComponent<AudioSource>();
     EXPECT_TRUE(note->isPlaying());
     EXPECT_GT(note->volume(), 0);
