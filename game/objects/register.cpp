@@ -5,12 +5,14 @@
 #include "game/objects/car_scores.hpp"
 #include "game/objects/contact_helpers.hpp"
 #include "game/objects/diamond_scoring.hpp"
+#include "game/objects/drift_spawn_holder.hpp"
 #include "game/objects/hit_scoring.hpp"
 #include "game/objects/pickups.hpp"
 #include "game/objects/pushers.hpp"
 #include "game/objects/rotating_hazards.hpp"
 #include "game/objects/on_trigger_score.hpp"
 #include "game/objects/spawn_thresh.hpp"
+#include "game/objects/threshold_spawner.hpp"
 #include "game/objects/ticket_booth.hpp"
 
 namespace game {
@@ -37,6 +39,8 @@ void registerObjectsTypes() {
     SpingBox::registerType();
     Ballz::registerType();
     OnTriggerScore::registerType();
+    ThresholdSpawner::registerType();
+    DriftSpawnHolder::registerType();
 }
 
 }  // namespace game
