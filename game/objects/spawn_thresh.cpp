@@ -38,12 +38,14 @@ void SpawnThresh::start() {
         eng::destroy(this);  // free roaming has no way back
         return;
     }
-    // The drift scene has its own respawn (DriftSpawnHolder) and no diamonds; there, or without a
-    // controller, a fall stops the car where it is. The car does not report a scene's missing
+    // The drift scene has no diamonds: a fall there goes back to the sub-level's start (its island
+    // stands in the sea, so a car driven off the edge would otherwise fall for ever). Without a
+    // controller a fall stops the car where it is. The car does not report a scene's missing
     // controller: the level's own scripts do.
     eng::GameObject* controller = kit::levelControllerObject();
     _LevelManager = controller ? controller->getComponent<ManagingLevel>() : nullptr;
-    if (!_LevelManager && !(controller && controller->getComponent<LevelsManagement>()))
+    drift_ = controller ? controller->getComponent<LevelsManagement>() : nullptr;
+    if (!_LevelManager && !drift_)
         eng::log::warn("SpawnThresh: no ManagingLevel in '", m_Scene, "'; a fall stops the car where it is");
 }
 
@@ -65,9 +67,15 @@ eng::Routine SpawnThresh::respawnRoutine() {
         point = level->breakingObjectPosition[static_cast<size_t>(index)].get();
     }
     clampVal = index;
-    if (point) transform().setPosition(point->position() + offset);
+    eng::Quat heading = diamondScoring::playerRotation;
+    if (point) {
+        transform().setPosition(point->position() + offset);
+    } else if (const LevelData* record = drift_ ? drift_->currentLevel() : nullptr; record && !record->playerPosition.empty()) {
+        transform().setPosition(record->playerPosition.front());
+        heading = record->playerRotation.empty() ? transform().rotation() : eng::Quat::euler(record->playerRotation.front());
+    }
     co_await eng::NextFixedStep{};
-    respawn::settle(gameObject(), diamondScoring::playerRotation);
+    respawn::settle(gameObject(), heading);
     DelaySpawnRepair();
     respawning_ = false;
 }

@@ -11,6 +11,7 @@
 namespace game {
 
 class ManagingLevel;
+class LevelsManagement;
 
 class SpawnThresh : public eng::Component {
 public:
@@ -36,6 +37,7 @@ public:
 
 private:
     eng::Routine respawnRoutine();
+    eng::Ref<LevelsManagement> drift_;  // the drift scene's controller: a fall goes back to the sub-level's start
     bool respawning_ = false;  // one respawn at a time: the car is low until the routine moves it
 };
 

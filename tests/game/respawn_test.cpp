@@ -181,6 +181,19 @@ TEST_F(Respawn, TheDriftSceneReturnsACarThatClimbsTooHighToItsStart) {
     EXPECT_EQ(carObject().getComponent<SpawnThresh>()->_LevelManager.get(), nullptr);
 }
 
+TEST_F(Respawn, ACarDrivenOffTheDriftIslandIsPutBackAtTheSubLevelsStart) {
+    ASSERT_TRUE(openAndStart("Level 21", 3));
+    const LevelData& record = kit::findLevelController<LevelsManagement>()->levelData.at(3);
+    place({400, 2, 0}, 90);  // past the island's edge, over the sea: it falls through the catcher
+    ASSERT_TRUE(untilRespawn(0));
+    EXPECT_LT((carObject().transform().position() - record.playerPosition[0]).length(), 1e-3f);
+    frames(1);
+    EXPECT_NEAR(sameTurn(carObject().transform().rotation(), Quat::euler(record.playerRotation[0])), 1.0f, 1e-4f);
+    EXPECT_LT(car()->body()->velocity().length(), 1e-4f);
+    seconds(2);
+    EXPECT_EQ(SpawnThresh::count, 1);  // back on the ground, it stays
+}
+
 TEST_F(Respawn, FreeRoamingNeverRespawnsAndTheDriftRespawnKeepsToTheDriftScene) {
     for (const char* scene : {"Free Mode", "Free Mode Night", "Level 3"}) {
         SCOPED_TRACE(scene);
