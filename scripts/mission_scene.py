@@ -88,14 +88,14 @@ def hud():
     return obj(HUD, [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": 5}}, stretch()], [
         obj("Cash Box", [rt((175, -120), (310, 170), (0, 1)), image("#1a1f2bd8", raycast=False)], [
             # The first child: shown by the run when it starts.
-            obj("Cash Caption", [rt((-95, 55), (100, 30)), {"type": "Text", "fields": {
-                "text": "CASH", "fontSize": 20, "color": MUTED, "alignment": "MiddleLeft", "raycastTarget": False}}],
+            obj("Cash Caption", [rt((0, 66), (290, 24)), {"type": "Text", "fields": {
+                "text": "CASH", "fontSize": 18, "color": MUTED, "alignment": "MiddleLeft", "raycastTarget": False}}],
                 active=False),
-            label("Cash", "$  0", 36, (20, 55), (260, 44), ORANGE, "MiddleLeft"),
-            label("Target", "Target: $0", 24, (0, 15), (290, 32), LIGHT, "MiddleLeft"),
-            obj("Bounty Icon", [rt((-125, -25), (26, 26)), image("#d8443a", raycast=False)], active=False),
-            label("Bounties", "0/0", 24, (20, -25), (250, 32), LIGHT, "MiddleLeft", active=False),
-            label("Date", "", 18, (0, -62), (290, 26), MUTED, "MiddleLeft"),
+            label("Cash", "$  0", 34, (0, 36), (290, 40), ORANGE, "MiddleLeft"),
+            label("Target", "Target: $0", 22, (0, 2), (290, 30), LIGHT, "MiddleLeft"),
+            obj("Bounty Icon", [rt((-131, -32), (22, 22)), image("#d8443a", raycast=False)], active=False),
+            label("Bounties", "0/0", 22, (16, -32), (258, 30), LIGHT, "MiddleLeft", active=False),
+            label("Date", "", 18, (0, -64), (290, 26), MUTED, "MiddleLeft"),
         ]),
         label("Pickup Notice", "", 40, (0, 170), (600, 56), ORANGE, active=False),
     ])
