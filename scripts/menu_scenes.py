@@ -381,7 +381,10 @@ def settings_panel():
                    [call(HUB, "MainMenu", "ButtonMode"), call(panel, "SettingPanel", "controllSettings", 0)], font=28),
             button("Tilt", "TILT", (150, -5), (260, 70),
                    [call(HUB, "MainMenu", "TiltMode"), call(panel, "SettingPanel", "controllSettings", 1)], font=28),
-            button("Close", "CLOSE", (0, -115), (240, 64), [call(HUB, "MainMenu", "CloseSettPanel")], primary=True,
+            # Sound, display and key bindings live on the full settings screen, opened over the menu.
+            button("More", "MORE...", (-130, -115), (240, 64), [call(panel + "/Box/More", "SettingsScreenOpener", "OpenSettings")],
+                   font=28, components=[{"type": "SettingsScreenOpener"}]),
+            button("Close", "CLOSE", (130, -115), (240, 64), [call(HUB, "MainMenu", "CloseSettPanel")], primary=True,
                    font=28, cancel=True),
         ]),
     ], active=False)

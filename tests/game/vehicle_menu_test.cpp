@@ -9,6 +9,7 @@
 #include "engine/vehicle/air_control.hpp"
 #include "engine/vehicle/camera_rig.hpp"
 #include "engine/vehicle/chase_driver.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/transmission.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -320,6 +321,13 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     EXPECT_EQ(countNamed("Chase Car(Clone)"), 2);
     auto* chaser = engine.find("Chase Car(Clone)")->getComponent<ChaseDriver>();
     EXPECT_EQ(chaser->target.get(), &car()->gameObject());
+    // The chaser is heard, quieter than the player's car and only nearby.
+    auto* audio = chaser->gameObject().getComponent<VehicleAudio>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_LT(audio->loudness, 1);
+    EXPECT_GT(audio->hearingDistance, 0);
+    ASSERT_TRUE(audio->engine);
+    EXPECT_EQ(audio->engine->transform().parent(), &chaser->transform());
     // Paused, the cooldown waits too.
     Time::setTimeScale(0);
     seconds(2);
