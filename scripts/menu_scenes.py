@@ -318,11 +318,56 @@ def free_roam_panel():
     ], active=False)
 
 
+MISSIONS = CANVAS + "/Missions Panel"
+# The cash hunts in the list's order; their pictures are named after them.
+MISSION_PICTURES = ["mission_cash_hunt", "mission_bounty_collection", "mission_survival_of_fastest",
+                    "mission_beat_the_speed", "mission_mega_mission"]
+
+
+def total_box(name, caption, pos, value_path_name):
+    return obj(name, [rt(pos, (250, 96)), image("#1a1f2bd8", raycast=False)], [
+        label("Caption", caption, 20, (0, 24), (230, 30), MUTED),
+        label(value_path_name, "", 34, (0, -14), (230, 46), ORANGE),
+    ])
+
+
 def missions_panel():
-    return obj("Missions Panel", [stretch(), image(SCREEN)], screen_title("MISSIONS", "Cash hunts against the clock", 200) + [
-        label("Empty", "No missions yet: the cash hunts open soon.", 30, (0, 0), (900, 60), LIGHT),
-        button("Back", "BACK", (130, 55), (220, 64), [show(CANVAS + "/Missions Panel", False)], font=28,
-               anchor=(0, 0), cancel=True),
+    card = MISSIONS + "/Mission Card"
+    stars = [card + "/Stars/Star %d" % (i + 1) for i in range(5)]
+    select = {"type": "MissionSelect", "fields": {
+        "missionSprites": MISSION_PICTURES, "missionImage": card + "/Picture", "missionName": card + "/Picture/Name",
+        "lockImage": card + "/Picture/Lock", "selectButton": card + "/Play",
+        "cash3Text": MISSIONS + "/Totals/Cash/Value", "coin3Text": MISSIONS + "/Totals/Bounties/Value",
+        "MispercentText": MISSIONS + "/Totals/Achieved/Value", "Stars": stars}}
+    star_row = obj("Stars", [rt((0, -95), (300, 50))], [
+        obj("Star %d" % (i + 1), [rt(((i - 2) * 56, 0), (46, 46)), image("#000000ff", raycast=False)],
+            [label("Glyph", "\u2605", 36, (0, 1), (46, 46), SCREEN)]) for i in range(5)])
+    picture = obj("Picture", [rt((0, 55), (520, 210)), image(SLATE, raycast=False)], [
+        label("Caption", "MISSION", 22, (0, 60), (480, 30), MUTED),
+        label("Name", "Cash Hunt", 44, (0, 5), (500, 60), LIGHT),
+        # Drawn over a mission not yet reached; PLAY goes grey with it.
+        obj("Lock", [stretch(), image(LOCK, raycast=False)], [
+            label("Caption", "LOCKED", 30, (0, -62), (480, 40), LIGHT),
+            label("Hint", "Win the mission before it to open this one", 20, (0, -92), (480, 28), MUTED),
+        ], active=False),
+    ])
+    mission_card = obj("Mission Card", [rt((-150, -20), (700, 420))], [
+        picture, star_row,
+        button("Previous", "<", (-320, 55), (90, 140), [call(MISSIONS, "MissionSelect", "ChangeMission", -1)], font=60),
+        button("Next", ">", (320, 55), (90, 140), [call(MISSIONS, "MissionSelect", "ChangeMission", 1)], font=60),
+        button("Play", "PLAY", (0, -175), (320, 80), [call(MISSIONS, "MissionSelect", "LevelChange")], primary=True,
+               font=40),
+    ])
+    totals = obj("Totals", [rt((420, -20), (260, 340))], [
+        total_box("Cash", "CASH COLLECTED", (0, 110), "Value"),
+        total_box("Bounties", "BOUNTIES", (0, 0), "Value"),
+        total_box("Achieved", "MISSIONS DONE", (0, -110), "Value"),
+    ])
+    return obj("Missions Panel", [stretch(), image(SCREEN), select],
+               screen_title("MISSIONS", "Cash hunts against the clock, with a chaser on your tail", 290) + [
+        mission_card, totals,
+        button("Back", "BACK", (130, 55), (220, 64), [call(MISSIONS, "MissionSelect", "MissionSelectionToMainMenu")],
+               font=28, anchor=(0, 0), cancel=True),
     ], active=False)
 
 
@@ -491,7 +536,7 @@ def main():
     open_panels(hub, opened)
     write("templates/main_menu_hub.json", hub)
     write("menus/main_menu.json", menu_scene(sound_manager))
-    # The hub again, opened on the mission list (which says so while there are no missions).
+    # The hub again, opened on the mission list.
     write("menus/main_menu_new.json", menu_scene(sound_manager, ["Menu Canvas/Missions Panel"]))
     career = [str(n) for n in range(1, 11)]
     write("menus/level_selection.json",
