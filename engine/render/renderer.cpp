@@ -4,6 +4,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/point_light.hpp"
 
 namespace eng {
 
@@ -16,8 +18,14 @@ void Renderer::render(const RenderFrame& frame) {
     stats_.totalDrawCalls += calls;
 }
 
+const std::vector<std::string>& antialiasingNames() {
+    static const std::vector<std::string> names{"auto", "none", "fxaa", "msaa"};
+    return names;
+}
+
 int NullRenderer::draw(const RenderFrame& frame) {
-    return static_cast<int>(frame.views.size() * frame.items.size() + frame.ui.batches().size());
+    std::size_t perView = frame.items.size() + (frame.particles.empty() ? 0 : 1);
+    return static_cast<int>(frame.views.size() * perView + frame.ui.batches().size());
 }
 
 bool NullRenderer::saveScreenshot(const std::string& path) {
@@ -44,6 +52,8 @@ void registerRenderTypes() {
     Camera::registerType();
     Light::registerType();
     MeshRenderer::registerType();
+    PointLight::registerType();
+    ParticleBurst::registerType();
 }
 
 }  // namespace eng

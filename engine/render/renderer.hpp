@@ -6,12 +6,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/render/render_frame.hpp"
 #include "engine/render/ui_overlay.hpp"
 
 namespace eng {
+
+// Edge smoothing. Auto takes none of the costly kinds on a software rasteriser (the FXAA post
+// filter there) and 4x multisampling on a GPU.
+enum class Antialiasing { Auto, None, Fxaa, Msaa };
+const std::vector<std::string>& antialiasingNames();  // "auto", "none", "fxaa", "msaa"
+
+struct RenderOptions {
+    Antialiasing antialiasing = Antialiasing::Auto;
+    bool shadows = true;
+    int shadowMapSize = 1024;  // texels a side; the map covers about 80 m around the view
+};
 
 struct RenderStats {
     std::int64_t frames = 0;          // frames drawn since the renderer was made
