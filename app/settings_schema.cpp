@@ -28,6 +28,11 @@ const eng::StringRule kGameId{"a game id of 1 to 20 decimal digits", isGameId};
 const eng::StringRule kMarker{"a non-empty marker of at most 80 characters",
                               [](const std::string& s) { return !s.empty() && s.size() <= 80; }};
 
+const eng::StringRule kAntialiasing{"one of auto, none, fxaa, msaa", [](const std::string& s) {
+    return s == "auto" || s == "none" || s == "fxaa" || s == "msaa";
+}};
+const eng::StringRule kOnOff{"on or off", [](const std::string& s) { return s == "on" || s == "off"; }};
+
 const eng::NumberRange kSeconds{.min = 0.0};
 const eng::NumberRange kProbeTimeout{.min = 0.0, .max = 60.0, .minExclusive = true};
 
@@ -55,4 +60,7 @@ void declareGameSettings(eng::BuildSettings& s) {
     s.declareNumber("ads.primary.fill_delay_seconds", 1.0, kSeconds);
     s.declareNumber("ads.secondary.fill_delay_seconds", 1.5, kSeconds);
     s.declareNumber("ads.show_seconds", 5.0, kSeconds);
+
+    s.declareString("render.antialiasing", "auto", kAntialiasing);
+    s.declareString("render.shadows", "on", kOnOff);
 }

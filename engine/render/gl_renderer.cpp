@@ -76,9 +76,10 @@ uniform highp sampler2DShadow uShadowMap;
 uniform int uShadows;
 uniform float uShine;
 uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform float uTime;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
     float len = length(vNormal);
@@ -92,13 +93,15 @@ void main() {
             sun *= texture(uShadowMap, vec3(s.xy, s.z - 0.0004 - 0.002 * (1.0 - sun)));
     }
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uLightColor * sun;
-    for (int i = 0; i < 8; ++i) {
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * (att * att * (0.35 + 0.65 * max(dot(n, d / max(dist, 1e-4)), 0.0)));
     }
+#endif
     vec3 lit = albedo * light;
     vec3 toEye = uCameraPos - vWorld;
     float eyeDist = length(toEye);
@@ -124,13 +127,14 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A triangle covering the screen, made from the vertex number alone.
+// A triangle covering the screen, made from the vertex number alone, on the far plane (so the
+// sky, drawn after the solid meshes with the depth test, shades only where nothing stands).
 const char* kFullscreenVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -348,40 +352,18 @@ bool GlRenderer::init() {
         return false;
     }
     const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    mesh_.id = link(header, kMeshVertex, kMeshFragment, "mesh");
+    // Two mesh programs: a software rasteriser runs even an empty light loop at full cost, so
+    // scenes without point lights get the program that has none.
+    bool meshes = buildMeshProgram(mesh_, header + "#define POINT_LIGHTS 0\n") &&
+                  buildMeshProgram(meshLit_, header + "#define POINT_LIGHTS " + std::to_string(RenderFrame::kMaxPointLights) + "\n");
     depth_.id = link(header, kDepthVertex, kDepthFragment, "shadow");
     sky_.id = link(header, kFullscreenVertex, kSkyFragment, "sky");
     particle_.id = link(header, kParticleVertex, kParticleFragment, "particle");
     post_.id = link(header, kFullscreenVertex, kFxaaFragment, "FXAA");
     ui_.id = link(header, kUiVertex, kUiFragment, "UI");
-    if (!mesh_.id || !depth_.id || !sky_.id || !particle_.id || !post_.id || !ui_.id) return false;
+    if (!meshes || !depth_.id || !sky_.id || !particle_.id || !post_.id || !ui_.id) return false;
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    MeshProgram& m = mesh_;
-    m.model = loc(m.id, "uModel");
-    m.viewProj = loc(m.id, "uViewProj");
-    m.normalMat = loc(m.id, "uNormalMat");
-    m.color = loc(m.id, "uColor");
-    m.lightDir = loc(m.id, "uLightDir");
-    m.lightColor = loc(m.id, "uLightColor");
-    m.skyAmbient = loc(m.id, "uSkyAmbient");
-    m.groundAmbient = loc(m.id, "uGroundAmbient");
-    m.cameraPos = loc(m.id, "uCameraPos");
-    m.fogColor = loc(m.id, "uFogColor");
-    m.fog = loc(m.id, "uFog");
-    m.shadowMat = loc(m.id, "uShadowMat");
-    m.shadowMap = loc(m.id, "uShadowMap");
-    m.shadows = loc(m.id, "uShadows");
-    m.uvMode = loc(m.id, "uUvMode");
-    m.uvScale = loc(m.id, "uUvScale");
-    m.boundsMin = loc(m.id, "uBoundsMin");
-    m.boundsSize = loc(m.id, "uBoundsSize");
-    m.tex = loc(m.id, "uTex");
-    m.shine = loc(m.id, "uShine");
-    m.pointCount = loc(m.id, "uPointCount");
-    m.pointPos = loc(m.id, "uPointPos");
-    m.pointColor = loc(m.id, "uPointColor");
-    m.time = loc(m.id, "uTime");
     depth_.mvp = loc(depth_.id, "uMvp");
     sky_.invViewProj = loc(sky_.id, "uInvViewProj");
     sky_.cameraPos = loc(sky_.id, "uCameraPos");
@@ -396,10 +378,6 @@ bool GlRenderer::init() {
     ui_.screen = loc(ui_.id, "uScreen");
     ui_.mode = loc(ui_.id, "uMode");
     ui_.atlas = loc(ui_.id, "uAtlas");
-    glUseProgram(mesh_.id);
-    glUniform1i(m.tex, 0);
-    glUniform1i(m.shadowMap, 1);
-    glUseProgram(0);
 
     const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
     glGenVertexArrays(1, &uiVao_);
@@ -432,7 +410,9 @@ bool GlRenderer::init() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     aa_ = options_.antialiasing;
-    if (aa_ == Antialiasing::Auto) aa_ = software_ ? Antialiasing::Fxaa : Antialiasing::Msaa;
+    // On a software rasteriser every full-screen pass costs whole milliseconds (FXAA's nine
+    // filtered reads a pixel about as much as shading the scene), so it draws plain edges there.
+    if (aa_ == Antialiasing::Auto) aa_ = software_ ? Antialiasing::None : Antialiasing::Msaa;
     samples_ = aa_ == Antialiasing::Msaa ? std::min(4, std::max(0, static_cast<int>(maxSamples))) : 0;
     if (aa_ == Antialiasing::Msaa && samples_ < 2) {
         log::warn("Renderer: no multisampling here; smoothing edges with FXAA instead");
@@ -448,6 +428,40 @@ bool GlRenderer::init() {
     log::info("Renderer: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ", rendererName, " (",
               software_ ? "software" : "hardware", "), edges: ", antialiasingNames()[static_cast<std::size_t>(aa_)],
               samples_ ? " x" + std::to_string(samples_) : std::string(), ", shadows ", shadowTex_ ? "on" : "off");
+    return true;
+}
+
+bool GlRenderer::buildMeshProgram(MeshProgram& m, const std::string& header) {
+    m.id = link(header, kMeshVertex, kMeshFragment, "mesh");
+    if (!m.id) return false;
+    auto loc = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+    m.model = loc("uModel");
+    m.viewProj = loc("uViewProj");
+    m.normalMat = loc("uNormalMat");
+    m.color = loc("uColor");
+    m.lightDir = loc("uLightDir");
+    m.lightColor = loc("uLightColor");
+    m.skyAmbient = loc("uSkyAmbient");
+    m.groundAmbient = loc("uGroundAmbient");
+    m.cameraPos = loc("uCameraPos");
+    m.fogColor = loc("uFogColor");
+    m.fog = loc("uFog");
+    m.shadowMat = loc("uShadowMat");
+    m.shadowMap = loc("uShadowMap");
+    m.shadows = loc("uShadows");
+    m.uvMode = loc("uUvMode");
+    m.uvScale = loc("uUvScale");
+    m.boundsMin = loc("uBoundsMin");
+    m.boundsSize = loc("uBoundsSize");
+    m.tex = loc("uTex");
+    m.shine = loc("uShine");
+    m.pointCount = loc("uPointCount");
+    m.pointPos = loc("uPointPos");
+    m.pointColor = loc("uPointColor");
+    glUseProgram(m.id);
+    glUniform1i(m.tex, 0);
+    glUniform1i(m.shadowMap, 1);
+    glUseProgram(0);
     return true;
 }
 
@@ -521,7 +535,7 @@ GlRenderer::~GlRenderer() {
     unsigned vbos[] = {uiVbo_, particleVbo_};
     for (unsigned b : vbos)
         if (b) glDeleteBuffers(1, &b);
-    unsigned progs[] = {mesh_.id, depth_.id, sky_.id, particle_.id, post_.id, ui_.id};
+    unsigned progs[] = {mesh_.id, meshLit_.id, depth_.id, sky_.id, particle_.id, post_.id, ui_.id};
     for (unsigned p : progs)
         if (p) glDeleteProgram(p);
 }
@@ -743,8 +757,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     for (const DrawItem& item : frame.items) {
         if (item.transparent() || !item.castsShadow) continue;
         if (!box.sees(item.worldCenter, worldRadius(item))) continue;
-        // The ground is far bigger than the map and only receives.
-        if (item.scale.y < 1e-3f * std::max(item.scale.x, item.scale.z) && worldRadius(item) > 4 * kShadowRadius) continue;
+        // Things far bigger than the map (the ground) only receive.
+        if (worldRadius(item) > 5 * kShadowRadius) continue;
         Mat4 mvp = lightVp * item.model;
         GpuMesh* g = gpuMesh(*item.mesh);
         glUniformMatrix4fv(depth_.mvp, 1, GL_FALSE, mvp.m);
@@ -759,7 +773,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
 }
 
 void GlRenderer::drawSky(const RenderFrame& frame, const CameraView& v) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.id);
@@ -786,7 +801,6 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
     glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
     glDepthMask(GL_TRUE);
     glClear((v.sky == SkyMode::Color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
-    if (v.sky != SkyMode::Color) drawSky(frame, v);
     glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
@@ -796,7 +810,8 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
     glFrontFace(GL_CW);  // clockwise fronts, as the meshes are wound
     glDisable(GL_BLEND);
 
-    MeshProgram& m = mesh_;
+    const auto lights = static_cast<int>(std::min(frame.pointLights.size(), RenderFrame::kMaxPointLights));
+    MeshProgram& m = lights > 0 ? meshLit_ : mesh_;
     glUseProgram(m.id);
     Mat4 vp = v.projection * v.view;
     Frustum frustum(vp);
@@ -804,7 +819,6 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
     glUniform3f(m.cameraPos, v.position.x, v.position.y, v.position.z);
     glUniform3f(m.fogColor, v.fogColor.r, v.fogColor.g, v.fogColor.b);
     glUniform2f(m.fog, v.fog ? v.fogStart : 0.0f, v.fog ? v.fogEnd : 0.0f);
-    glUniform1f(m.time, static_cast<float>(std::fmod(frame.time, 1000.0)));
     const LightState& l = frame.light;
     Vec3 dir = l.direction.normalized();
     glUniform3f(m.lightDir, dir.x, dir.y, dir.z);
@@ -819,7 +833,6 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    const auto lights = static_cast<int>(std::min(frame.pointLights.size(), RenderFrame::kMaxPointLights));
     glUniform1i(m.pointCount, lights);
     if (lights > 0) {
         float pos[4 * 8], col[3 * 8];
@@ -860,17 +873,30 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     };
-    int calls = 0;
+    int calls = static_cast<int>(frame.items.size());  // in view or not, as the headless renderer counts
+    // Solid meshes nearest first, so hidden pixels fail the depth test before they are shaded;
+    // the huge ones (the ground) last, as they are behind nearly everything.
     order_.clear();
+    solid_.clear();
     for (std::size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& item = frame.items[i];
-        ++calls;  // counted whether or not it is in view, as the headless renderer counts
-        if (!frustum.sees(item.worldCenter, worldRadius(item))) continue;
+        float radius = worldRadius(item);
+        if (!frustum.sees(item.worldCenter, radius)) continue;
         if (item.transparent()) {
             order_.push_back(i);
             continue;
         }
-        drawItem(item);
+        float key = (item.worldCenter - v.position).sqrLength();
+        if (radius > 100) key += 1e12f;
+        solid_.emplace_back(key, i);
+    }
+    std::sort(solid_.begin(), solid_.end());
+    for (const auto& [key, i] : solid_) drawItem(frame.items[i]);
+    glUseProgram(m.id);
+    if (v.sky != SkyMode::Color) {
+        drawSky(frame, v);
+        glUseProgram(m.id);
+        glEnable(GL_CULL_FACE);
     }
     if (!order_.empty()) {
         // See-through meshes last, farthest first, testing depth but not writing it.

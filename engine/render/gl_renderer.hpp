@@ -57,7 +57,7 @@ private:
         int model = -1, viewProj = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, skyAmbient = -1,
             groundAmbient = -1, cameraPos = -1, fogColor = -1, fog = -1, shadowMat = -1, shadowMap = -1, shadows = -1,
             uvMode = -1, uvScale = -1, boundsMin = -1, boundsSize = -1, tex = -1, shine = -1, pointCount = -1,
-            pointPos = -1, pointColor = -1, time = -1;
+            pointPos = -1, pointColor = -1;
     };
     struct DepthProgram {
         unsigned id = 0;
@@ -81,6 +81,7 @@ private:
     };
 
     bool init();
+    bool buildMeshProgram(MeshProgram& m, const std::string& header);
     void makeMaterialTextures();
     bool makeShadowMap();
     bool ensureTargets(int width, int height);
@@ -99,7 +100,7 @@ private:
     bool gles_ = true;
     bool software_ = false;
     Antialiasing aa_ = Antialiasing::None;
-    MeshProgram mesh_;
+    MeshProgram mesh_, meshLit_;  // without and with point lights
     DepthProgram depth_;
     SkyProgram sky_;
     ParticleProgram particle_;
@@ -126,6 +127,7 @@ private:
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<std::size_t> order_;
+    std::vector<std::pair<float, std::size_t>> solid_;
     std::vector<unsigned char> scratch_;
     std::vector<float> particleVerts_;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/car_body_mesh.hpp"
+#include "engine/render/prop_mesh.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particles.hpp"
@@ -54,6 +56,8 @@ void registerRenderTypes() {
     MeshRenderer::registerType();
     PointLight::registerType();
     ParticleBurst::registerType();
+    CarBodyMesh::registerType();
+    PropMesh::registerType();
 }
 
 }  // namespace eng

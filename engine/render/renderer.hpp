@@ -14,8 +14,9 @@
 
 namespace eng {
 
-// Edge smoothing. Auto takes none of the costly kinds on a software rasteriser (the FXAA post
-// filter there) and 4x multisampling on a GPU.
+// Edge smoothing. Auto draws plain edges on a software rasteriser (where even the FXAA post
+// filter costs as much as the scene) and 4x multisampling on a GPU; FXAA is the cheap choice
+// between the two.
 enum class Antialiasing { Auto, None, Fxaa, Msaa };
 const std::vector<std::string>& antialiasingNames();  // "auto", "none", "fxaa", "msaa"
 

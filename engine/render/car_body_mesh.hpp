@@ -1,0 +1,48 @@
+#pragma once
+// A car's look, built in code: body, cabin and windows, bumpers, head and tail lights, and the
+// wheels, in one of six styles painted in `color`. Put it on the car's root (the object with the
+// vehicle controller): the wheels are drawn where the vehicle's wheels are, turning with their
+// spin and steering. Without a vehicle controller (a showroom model) the wheels stand still.
+//
+// It also makes the car's effects: tyre smoke while the wheels slip, sparks on hard impacts and
+// flames from the exhausts while the boost burns. Under a night sky the headlights shine ahead.
+#include <array>
+#include <memory>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/render_frame.hpp"
+
+namespace eng {
+
+class VehicleController;
+
+class CarBodyMesh : public Component, public DrawSource {
+public:
+    static constexpr int kStyles = 6;  // 0 coupe, 1 muscle, 2 pickup, 3 off-roader, 4 hatchback, 5 buggy
+    int style = 0;
+    Color color{0.85f, 0.25f, 0.18f, 1};
+    bool effects = true;  // smoke, sparks and flames
+
+    // The body for a style and paint (cached per pair; styles out of range wrap).
+    static std::shared_ptr<const Mesh> bodyMesh(int style, const Color& color);
+    // One wheel: radius 0.5, width 1, axle along x (scaled to each wheel's size when drawn).
+    static std::shared_ptr<const Mesh> wheelMesh();
+
+    void collectDraws(RenderFrame& out, bool night) const override;
+    void lateUpdate() override;
+    void onCollisionEnter(Collision& collision) override;
+    static void registerType();
+
+private:
+    VehicleController* vehicle() const;
+    mutable std::shared_ptr<const Mesh> body_;
+    mutable int builtStyle_ = -1;
+    mutable Color builtColor_;
+    std::array<float, 8> spin_{};  // per wheel, degrees
+    std::array<float, 8> smokeDue_{};
+    float flameDue_ = 0;
+};
+
+}  // namespace eng
