@@ -180,11 +180,12 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uTint;  // covering particles take the scene's light; glowing ones do not
 out vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * uTint, aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -373,6 +374,7 @@ bool GlRenderer::init() {
     sky_.sunColor = loc(sky_.id, "uSunColor");
     sky_.night = loc(sky_.id, "uNight");
     particle_.viewProj = loc(particle_.id, "uViewProj");
+    particle_.tint = loc(particle_.id, "uTint");
     post_.scene = loc(post_.id, "uScene");
     post_.texel = loc(post_.id, "uTexel");
     ui_.screen = loc(ui_.id, "uScreen");
@@ -826,8 +828,8 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
     // Hemisphere ambient: brighter from the sky, darker and warmer from the ground. Unlit
     // scenes keep their flat full colour.
     Vec3 a = l.ambient;
-    setColor3(m.skyAmbient, l.directional ? a * 1.2f : a);
-    setColor3(m.groundAmbient, l.directional ? Vec3{a.x * 0.62f, a.y * 0.58f, a.z * 0.5f} : a);
+    setColor3(m.skyAmbient, a);
+    setColor3(m.groundAmbient, l.directional ? Vec3{a.x * 0.55f, a.y * 0.5f, a.z * 0.45f} : a);
     glUniform1i(m.shadows, shadowValid_ ? 1 : 0);
     glUniformMatrix4fv(m.shadowMat, 1, GL_FALSE, shadowMat_);
     glActiveTexture(GL_TEXTURE1);
@@ -943,8 +945,15 @@ int GlRenderer::drawParticles(const RenderFrame& frame, const CameraView& v) {
             }
         }
         if (particleVerts_.empty()) continue;
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glUniform3f(particle_.tint, 1, 1, 1);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            const LightState& l = frame.light;
+            Vec3 k = l.directional ? l.ambient * 1.2f + l.color * 0.6f : Vec3{1, 1, 1};
+            glUniform3f(particle_.tint, std::min(k.x, 1.0f), std::min(k.y, 1.0f), std::min(k.z, 1.0f));
+        }
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(float)), particleVerts_.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size() / 9));

@@ -69,7 +69,7 @@ private:
     };
     struct ParticleProgram {
         unsigned id = 0;
-        int viewProj = -1;
+        int viewProj = -1, tint = -1;
     };
     struct PostProgram {
         unsigned id = 0;
