@@ -1,40 +1,17 @@
 #include "game/register.hpp"
 
-#include "game/ads/adshandler.hpp"
-#include "game/ads/check_internet_connection.hpp"
-#include "game/ads/conscent_popup.hpp"
-#include "game/ads/primary_ads.hpp"
-#include "game/ads/rate_us.hpp"
-#include "game/ads/rate_us_manager.hpp"
-#include "game/ads/u_ads.hpp"
-#include "game/ads/video_ads_button.hpp"
-#include "game/flow/loading_screen.hpp"
-#include "game/flow/sound_manager.hpp"
-#include "game/flow/splash.hpp"
-#include "game/level/levels_management.hpp"
-#include "game/objects/car_scores.hpp"
-#include "game/objects/diamond_scoring.hpp"
-#include "game/objects/spawn_thresh.hpp"
+// Each folder of game/ registers its own scripts in its register.cpp, one function named after
+// the folder: game/<folder>/register.{hpp,cpp} with `void register<Folder>Types()`. A new script
+// is one line in its folder's function; a new folder is one include and one call here, in the
+// order of the folders below (a type registered with .base<B>() needs B registered before it).
+#include "game/ads/register.hpp"
+#include "game/flow/register.hpp"
+#include "game/level/register.hpp"
+#include "game/objects/register.hpp"
 
 void registerGameTypes() {
-    using namespace game;
-    // flow
-    Splash::registerType();
-    LoadingScreen::registerType();
-    soundManager::registerType();
-    // level
-    LevelsManagement::registerType();
-    // objects
-    CarScores::registerType();
-    SpawnThresh::registerType();
-    diamondScoring::registerType();
-    // ads, rating and connectivity
-    PrimaryAds::registerType();
-    UAds::registerType();
-    adshandler::registerType();
-    VideoAdsButton::registerType();
-    ConscentPopup::registerType();
-    RateUs::registerType();
-    RateUsManager::registerType();
-    CheckInernetConnection::registerType();
+    game::registerFlowTypes();
+    game::registerLevelTypes();
+    game::registerObjectsTypes();
+    game::registerAdsTypes();
 }

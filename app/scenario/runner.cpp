@@ -1,8 +1,10 @@
 #include "app/scenario/runner.hpp"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <ostream>
 
 #include "app/engine_bridge.hpp"
@@ -12,109 +14,23 @@
 
 namespace scenario {
 
+struct Runner::Command {
+    const char* name;  // one word, or two ("prefs get-int")
+    bool query;
+    int minArgs;
+    int maxArgs;  // -1: any
+    // Checks the arguments before anything runs: empty when fine.
+    std::function<std::string(const Words&)> check;
+    std::function<void(Runner&, const Words&)> act;      // commands
+    std::function<Shown(Runner&, const Words&)> answer;  // queries
+};
+
 namespace {
 
 constexpr double kDefaultDt = 1.0 / 60.0;
-
-struct Arity {
-    int min;
-    int max;  // -1: any
-};
-
-// Words after the command word.
-const std::map<std::string, Arity>& commands() {
-    static const std::map<std::string, Arity> table = {
-        {"launch", {0, 0}},   {"load", {1, 1}},     {"frames", {1, 2}},   {"seconds", {1, 2}},
-        {"prefs", {1, 3}},    {"config", {1, 2}},   {"assets", {1, 1}},   {"action", {2, 3}},
-        {"message", {2, 3}},  {"set", {3, 3}},      {"activate", {2, 2}}, {"spawn", {1, 1}},
-        {"enter", {2, 2}},    {"exit", {2, 2}},     {"collide", {2, 2}},  {"move", {2, 2}},
-        {"velocity", {2, 2}}, {"key", {1, 1}},      {"accel", {1, 1}},    {"timescale", {0, 1}},
-        {"echo", {0, -1}},    {"expect", {3, -1}},  {"scene", {0, 0}},    {"get", {2, 2}},
-        {"text", {1, 2}},     {"static", {1, 1}},   {"active", {1, 1}},   {"exists", {1, 1}},
-        {"volume", {0, 0}},   {"count", {1, 1}},    {"log-contains", {1, 1}},
-    };
-    return table;
-}
-
-bool isQueryWord(const std::string& w) {
-    static const char* q[] = {"scene", "get", "text", "static", "active", "exists", "prefs", "timescale", "volume", "count",
-                              "log-contains"};
-    for (const char* x : q)
-        if (w == x) return true;
-    return false;
-}
-
-std::string checkWords(const std::vector<std::string>& w, bool asQuery) {
-    const std::string& cmd = w[0];
-    auto it = commands().find(cmd);
-    if (it == commands().end() || (cmd == "expect" && asQuery)) return "unknown command '" + cmd + "'";
-    if (asQuery && !isQueryWord(cmd)) return "'" + cmd + "' is a command, not a query";
-    const int args = static_cast<int>(w.size()) - 1;
-    auto count = [&](int lo, int hi) -> std::string {
-        if (args < lo || args > hi)
-            return "'" + cmd + "' takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-                   " argument" + (hi == 1 ? "" : "s") + ", found " + std::to_string(args);
-        return {};
-    };
-    if (cmd == "expect") {
-        if (args < 3) return "expected 'expect QUERY OP VALUE'";
-        const std::string& op = w[w.size() - 2];
-        if (!isComparison(op)) return "'" + op + "' is no comparison (==, !=, <, <=, >, >=, contains)";
-        return checkWords(std::vector<std::string>(w.begin() + 1, w.end() - 2), true);
-    }
-    if (cmd == "prefs") {
-        const std::string& sub = w[1];
-        bool get = sub == "get-int" || sub == "get-float" || sub == "get-string";
-        bool set = sub == "set-int" || sub == "set-float" || sub == "set-string";
-        if (sub == "clear") {
-            if (asQuery) return "'prefs clear' is a command, not a query";
-            return count(1, 1);
-        }
-        if (!get && !set) return "unknown prefs operation '" + sub + "' (clear, set-int, set-float, set-string, get-int, get-float, get-string)";
-        if (asQuery && set) return "'prefs " + sub + "' is a command, not a query";
-        std::string e = count(3, 3);
-        if (!e.empty()) return e;
-        double d = 0;
-        int i = 0;
-        const std::string& v = w[3];
-        if ((sub == "set-int" || sub == "get-int") && !parseInt(v, i)) return "'prefs " + sub + "' needs an integer, found '" + v + "'";
-        if ((sub == "set-float" || sub == "get-float") && !parseNumber(v, d)) return "'prefs " + sub + "' needs a number, found '" + v + "'";
-        return {};
-    }
-    if (cmd == "timescale" && asQuery) {
-        if (args != 0) return "the query 'timescale' takes no argument";
-        return {};
-    }
-    std::string e = count(it->second.min, it->second.max < 0 ? 1 << 30 : it->second.max);
-    if (!e.empty()) return e;
-    double d = 0;
-    int n = 0;
-    std::vector<float> v;
-    if (cmd == "frames") {
-        if (!parseInt(w[1], n) || n < 0) return "'frames' needs a count of frames from 0, found '" + w[1] + "'";
-        if (args == 2 && (!parseNumber(w[2], d) || d <= 0)) return "the frame time must be a number above 0, found '" + w[2] + "'";
-    } else if (cmd == "seconds") {
-        if (!parseNumber(w[1], d) || d < 0) return "'seconds' needs a time from 0, found '" + w[1] + "'";
-        if (args == 2 && (!parseNumber(w[2], d) || d <= 0)) return "the frame time must be a number above 0, found '" + w[2] + "'";
-    } else if (cmd == "timescale") {
-        if (args == 1 && (!parseNumber(w[1], d) || d < 0)) return "the time scale must be a number from 0, found '" + w[1] + "'";
-    } else if (cmd == "activate") {
-        if (w[2] != "true" && w[2] != "false") return "'activate' needs true or false, found '" + w[2] + "'";
-    } else if (cmd == "move" || cmd == "velocity" || cmd == "accel") {
-        const std::string& x = w.back();
-        if (!parseNumbers(x, v) || v.size() != 3) return "'" + cmd + "' needs a vector x,y,z, found '" + x + "'";
-    } else if (cmd == "load" && w[1].size() > 1 && w[1][0] == '#') {
-        if (!parseInt(w[1].substr(1), n) || n < 0) return "'load #INDEX' needs a build index, found '" + w[1] + "'";
-    } else if (cmd == "action" || cmd == "get" || cmd == "set" || cmd == "static" || (cmd == "text" && args == 2)) {
-        const std::string& f = w[cmd == "static" ? 1 : 2];
-        size_t dot = f.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == f.size())
-            return "'" + cmd + "' needs TYPE." + (cmd == "action" ? "OPERATION" : "FIELD") + ", found '" + f + "'";
-    } else if (cmd == "config" && args == 1 && w[1].find('=') == std::string::npos) {
-        return "'config' needs KEY VALUE or KEY=VALUE, found '" + w[1] + "'";
-    }
-    return {};
-}
+constexpr double kShortestFrame = 1e-6;
+// The longest frame the engine runs; a longer one is clamped, so a script cannot ask for it.
+const double kLongestFrame = eng::TimeState{}.maximumDeltaTime;
 
 std::vector<std::string> splitDots(const std::string& s) {
     std::vector<std::string> out;
@@ -133,11 +49,347 @@ eng::Component* componentWithField(eng::GameObject& o, const std::string& field)
     return nullptr;
 }
 
+// ---- argument checks, run on the whole script before anything runs ----
+
+bool parseFloatWord(const std::string& w, double& out) { return parseNumber(w, out) && std::fabs(out) <= FLT_MAX; }
+
+std::string needsDotted(const char* cmd, const std::string& f, const char* what) {
+    size_t dot = f.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == f.size())
+        return std::string("'") + cmd + "' needs TYPE." + what + ", found '" + f + "'";
+    return {};
+}
+
+std::string checkFrameTime(const std::string& w, double& dt) {
+    if (!parseNumber(w, dt) || dt < kShortestFrame || dt > kLongestFrame)
+        return "the frame time must be from 0.000001 to " + eng::formatFloat(static_cast<float>(kLongestFrame)) +
+               " seconds (the engine's longest frame), found '" + w + "'";
+    return {};
+}
+
+// The frames `seconds T [DT]` runs, or an error when they cannot be counted.
+std::string secondsToFrames(const std::vector<std::string>& a, long long& frames) {
+    double t = 0, dt = kDefaultDt;
+    if (!parseNumber(a[0], t) || t < 0) return "'seconds' needs a time from 0, found '" + a[0] + "'";
+    if (a.size() == 2)
+        if (std::string e = checkFrameTime(a[1], dt); !e.empty()) return e;
+    double n = std::ceil(t / dt - 1e-9);
+    if (n > INT_MAX)
+        return "'seconds " + a[0] + "' makes more than " + std::to_string(INT_MAX) + " frames of " + eng::formatFloat(static_cast<float>(dt)) + " s";
+    frames = std::max(0LL, static_cast<long long>(n));
+    return {};
+}
+
+std::string checkVector(const char* cmd, const std::string& w) {
+    std::vector<float> v;
+    if (!parseNumbers(w, v) || v.size() != 3) return std::string("'") + cmd + "' needs a vector x,y,z within the float range, found '" + w + "'";
+    return {};
+}
+
+std::string checkInt(const std::string& what, const std::string& w) {
+    int i = 0;
+    if (!parseInt(w, i)) return what + " needs an integer within the int range, found '" + w + "'";
+    return {};
+}
+
+std::string checkFloat(const std::string& what, const std::string& w) {
+    double d = 0;
+    if (!parseFloatWord(w, d)) return what + " needs a number within the float range, found '" + w + "'";
+    return {};
+}
+
 }  // namespace
 
+const std::vector<Runner::Command>& Runner::commands() {
+    using W = const Words&;
+    static const std::vector<Command> table = {
+        // ---- commands ----
+        {"launch", false, 0, 0, {}, [](Runner& r, W) { r.launch(); }, {}},
+        {"load", false, 1, 1,
+         [](W a) -> std::string {
+             int n = 0;
+             if (a[0].size() > 1 && a[0][0] == '#' && (!parseInt(a[0].substr(1), n) || n < 0))
+                 return "'load #INDEX' needs a build index, found '" + a[0] + "'";
+             return {};
+         },
+         [](Runner& r, W a) { r.load(a[0]); }, {}},
+        {"frames", false, 1, 2,
+         [](W a) -> std::string {
+             int n = 0;
+             double dt = 0;
+             double d = 0;
+             if (!parseInt(a[0], n) && parseNumber(a[0], d) && d > INT_MAX && std::floor(d) == d)
+                 return "'frames' runs at most " + std::to_string(INT_MAX) + " frames, found '" + a[0] + "'";
+             if (!parseInt(a[0], n) || n < 0) return "'frames' needs a count of frames from 0, found '" + a[0] + "'";
+             return a.size() == 2 ? checkFrameTime(a[1], dt) : std::string();
+         },
+         [](Runner& r, W a) {
+             int n = 0;
+             double dt = kDefaultDt;
+             parseInt(a[0], n);
+             if (a.size() == 2) parseNumber(a[1], dt);
+             r.frames(n, dt);
+         },
+         {}},
+        {"seconds", false, 1, 2,
+         [](W a) {
+             long long n = 0;
+             return secondsToFrames(a, n);
+         },
+         [](Runner& r, W a) {
+             long long n = 0;
+             double dt = kDefaultDt;
+             secondsToFrames(a, n);
+             if (a.size() == 2) parseNumber(a[1], dt);
+             r.frames(n, dt);
+         },
+         {}},
+        {"prefs clear", false, 0, 0, {}, [](Runner& r, W) { r.engine().prefs().deleteAll(); }, {}},
+        {"prefs set-int", false, 2, 2, [](W a) { return checkInt("'prefs set-int'", a[1]); },
+         [](Runner& r, W a) {
+             int v = 0;
+             parseInt(a[1], v);
+             r.engine().prefs().setInt(a[0], v);
+         },
+         {}},
+        {"prefs set-float", false, 2, 2, [](W a) { return checkFloat("'prefs set-float'", a[1]); },
+         [](Runner& r, W a) {
+             double v = 0;
+             parseNumber(a[1], v);
+             r.engine().prefs().setFloat(a[0], static_cast<float>(v));
+         },
+         {}},
+        {"prefs set-string", false, 2, 2, {}, [](Runner& r, W a) { r.engine().prefs().setString(a[0], a[1]); }, {}},
+        {"config", false, 1, 2,
+         [](W a) -> std::string {
+             if (a.size() == 1 && a[0].find('=') == std::string::npos)
+                 return "'config' needs KEY VALUE or KEY=VALUE, found '" + a[0] + "'";
+             return {};
+         },
+         [](Runner& r, W a) {
+             std::string error = a.size() == 1 ? r.app_.overrideSetting(a[0]) : r.app_.overrideSetting(a[0], a[1]);
+             if (!error.empty()) r.fail(error);
+         },
+         {}},
+        {"assets", false, 1, 1, {},
+         [](Runner& r, W a) {
+             std::filesystem::path dir(a[0]);
+             if (dir.is_relative()) dir = std::filesystem::path(r.folder_) / dir;
+             r.app_.setAssetsDir(dir.lexically_normal().string());
+         },
+         {}},
+        {"action", false, 2, 3, [](W a) { return needsDotted("action", a[1], "OPERATION"); },
+         [](Runner& r, W a) { r.action(a); }, {}},
+        {"message", false, 2, 3, {}, [](Runner& r, W a) { r.message(a); }, {}},
+        {"set", false, 3, 3, [](W a) { return needsDotted("set", a[1], "FIELD"); }, [](Runner& r, W a) { r.set(a); }, {}},
+        {"activate", false, 2, 2,
+         [](W a) -> std::string {
+             if (a[1] != "true" && a[1] != "false") return "'activate' needs true or false, found '" + a[1] + "'";
+             return {};
+         },
+         [](Runner& r, W a) { r.object(a[0])->setActive(a[1] == "true"); }, {}},
+        {"spawn", false, 1, 1, {}, [](Runner& r, W a) { r.spawn(a[0]); }, {}},
+        {"enter", false, 2, 2, {},
+         [](Runner& r, W a) {
+             if (std::string why = app::deliverTrigger(*r.object(a[0]), *r.object(a[1]), true); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"exit", false, 2, 2, {},
+         [](Runner& r, W a) {
+             if (std::string why = app::deliverTrigger(*r.object(a[0]), *r.object(a[1]), false); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"collide", false, 2, 2, {},
+         [](Runner& r, W a) {
+             if (std::string why = app::deliverCollision(*r.object(a[0]), *r.object(a[1])); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"move", false, 2, 2, [](W a) { return checkVector("move", a[1]); },
+         [](Runner& r, W a) {
+             eng::GameObject* o = r.object(a[0]);
+             std::vector<float> n;
+             parseNumbers(a[1], n);
+             o->transform().setPosition({n[0], n[1], n[2]});
+             if (std::string why = app::placeBody(*o); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"velocity", false, 2, 2, [](W a) { return checkVector("velocity", a[1]); },
+         [](Runner& r, W a) {
+             eng::GameObject* o = r.object(a[0]);
+             std::vector<float> n;
+             parseNumbers(a[1], n);
+             if (std::string why = app::setVelocity(*o, {n[0], n[1], n[2]}); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"key", false, 1, 1, {},
+         [](Runner& r, W a) {
+             r.ensureLaunched();
+             if (std::string why = app::pressKey(a[0]); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"accel", false, 1, 1, [](W a) { return checkVector("accel", a[0]); },
+         [](Runner& r, W a) {
+             r.ensureLaunched();
+             std::vector<float> n;
+             parseNumbers(a[0], n);
+             if (std::string why = app::setAcceleration({n[0], n[1], n[2]}); !why.empty()) r.fail(why);
+         },
+         {}},
+        {"timescale", false, 1, 1,
+         [](W a) -> std::string {
+             double d = 0;
+             if (!parseFloatWord(a[0], d) || d < 0) return "the time scale must be a number from 0 within the float range, found '" + a[0] + "'";
+             return {};
+         },
+         [](Runner& r, W a) {
+             double v = 1;
+             parseNumber(a[0], v);
+             r.engine().time().timeScale = static_cast<float>(v);
+         },
+         {}},
+        {"echo", false, 0, -1, {},
+         [](Runner& r, W a) {
+             std::string text;
+             for (size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+             r.out_ << text << '\n';
+         },
+         {}},
+        {"expect", false, 2, -1,
+         [](W a) -> std::string {
+             if (a.size() == 2 && a[0] == "error") return {};
+             if (a.size() < 3) return "expected 'expect QUERY OP VALUE' or 'expect error TEXT'";
+             const std::string& op = a[a.size() - 2];
+             if (!isComparison(op)) return "'" + op + "' is no comparison (==, !=, <, <=, >, >=, contains)";
+             size_t from = 0;
+             std::string error;
+             find(Words(a.begin(), a.end() - 2), true, from, error);
+             return error;
+         },
+         {}, {}},
+        // ---- queries ----
+        {"scene", true, 0, 0, {}, {},
+         [](Runner& r, W) -> Shown {
+             eng::Scene& s = r.engine().activeScene();
+             return {s.name() + " " + std::to_string(s.buildIndex()), std::nullopt};
+         }},
+        {"get", true, 2, 2, [](W a) { return needsDotted("get", a[1], "FIELD"); }, {},
+         [](Runner& r, W a) {
+             const eng::TypeDesc* type = nullptr;
+             Value v = r.fieldValue(*r.object(a[0]), a[0], a[1], type);
+             return show(v, type);
+         }},
+        {"text", true, 1, 2, [](W a) { return a.size() == 2 ? needsDotted("text", a[1], "FIELD") : std::string(); }, {},
+         [](Runner& r, W a) { return r.text(a); }},
+        {"static", true, 1, 1, [](W a) { return needsDotted("static", a[0], "FIELD"); }, {},
+         [](Runner& r, W a) {
+             r.ensureLaunched();
+             auto parts = splitDots(a[0]);
+             const eng::TypeInfo* t = eng::registry().find(parts[0]);
+             if (!t) r.fail("'" + parts[0] + "' is not a registered type");
+             const eng::FieldInfo* f = t->staticField(parts[1]);
+             if (!f) r.fail("type " + parts[0] + " has no class-level value '" + parts[1] + "'");
+             return show(f->get(nullptr), &f->type);
+         }},
+        {"active", true, 1, 1, {}, {}, [](Runner& r, W a) { return showBool(r.object(a[0])->activeInHierarchy()); }},
+        {"exists", true, 1, 1, {}, {},
+         [](Runner& r, W a) {
+             std::string ignored;
+             return showBool(select(r.engine(), a[0], ignored) != nullptr);
+         }},
+        {"prefs get-int", true, 2, 2, [](W a) { return checkInt("'prefs get-int'", a[1]); }, {},
+         [](Runner& r, W a) {
+             int def = 0;
+             parseInt(a[1], def);
+             return showNumber(r.engine().prefs().getInt(a[0], def), false);
+         }},
+        {"prefs get-float", true, 2, 2, [](W a) { return checkFloat("'prefs get-float'", a[1]); }, {},
+         [](Runner& r, W a) {
+             double def = 0;
+             parseNumber(a[1], def);
+             return showNumber(r.engine().prefs().getFloat(a[0], static_cast<float>(def)), true);
+         }},
+        {"prefs get-string", true, 2, 2, {}, {},
+         [](Runner& r, W a) { return Shown{r.engine().prefs().getString(a[0], a[1]), std::nullopt}; }},
+        {"timescale", true, 0, 0, {}, {}, [](Runner& r, W) { return showNumber(r.engine().time().timeScale, true); }},
+        {"volume", true, 0, 0, {}, {},
+         [](Runner& r, W) {
+             r.ensureLaunched();
+             float v = 0;
+             if (std::string why = app::audioVolume(v); !why.empty()) r.fail(why);
+             return showNumber(v, true);
+         }},
+        {"count", true, 1, 1, {}, {},
+         [](Runner& r, W a) {
+             eng::Engine& e = r.engine();
+             if (!eng::registry().find(a[0])) r.fail("'" + a[0] + "' is not a registered type");
+             int n = 0;
+             e.forEachObject([&](eng::GameObject& o) { n += o.getComponent(a[0]) != nullptr; }, false);
+             return showNumber(n, false);
+         }},
+        {"log-contains", true, 1, 1, {}, {},
+         [](Runner& r, W a) {
+             r.ensureLaunched();
+             return showBool(r.log_ && r.log_->contains(a[0]));
+         }},
+    };
+    return table;
+}
+
+const Runner::Command* Runner::find(const Words& w, bool asQuery, size_t& from, std::string& error) {
+    const std::string two = w.size() > 1 ? w[0] + " " + w[1] : std::string();
+    std::vector<const Command*> named;
+    std::string operations;  // of a two-word command, when the second word is unknown
+    for (const Command& c : commands()) {
+        if (c.name == w[0] || (!two.empty() && c.name == two)) named.push_back(&c);
+        else if (std::string(c.name).rfind(w[0] + " ", 0) == 0) operations += (operations.empty() ? "" : ", ") + std::string(c.name + w[0].size() + 1);
+    }
+    if (named.empty()) {
+        if (!operations.empty() && w.size() > 1) error = "unknown " + w[0] + " operation '" + w[1] + "' (" + operations + ")";
+        else if (!operations.empty()) error = "'" + w[0] + "' needs an operation (" + operations + ")";
+        else error = "unknown command '" + w[0] + "'";
+        return nullptr;
+    }
+    const std::string name = named.front()->name;
+    from = name == w[0] ? 1 : 2;
+    std::vector<const Command*> usable;
+    for (const Command* c : named)
+        if (!asQuery || c->query) usable.push_back(c);
+    if (usable.empty()) {
+        error = "'" + name + "' is a command, not a query";
+        return nullptr;
+    }
+    const int args = static_cast<int>(w.size() - from);
+    const Words a(w.begin() + static_cast<long>(from), w.end());
+    int lo = INT_MAX, hi = 0;
+    for (const Command* c : usable) {
+        if (args >= c->minArgs && (c->maxArgs < 0 || args <= c->maxArgs)) {
+            error = c->check ? c->check(a) : std::string();
+            return error.empty() ? c : nullptr;
+        }
+        lo = std::min(lo, c->minArgs);
+        hi = c->maxArgs < 0 || hi < 0 ? -1 : std::max(hi, c->maxArgs);
+    }
+    std::string range = hi < 0 ? "at least " + std::to_string(lo)
+                        : lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
+    error = std::string(asQuery ? "the query '" : "'") + name + "' takes " + range + " argument" + (hi == 1 ? "" : "s") +
+            ", found " + std::to_string(args);
+    return nullptr;
+}
+
 std::string checkScript(const std::vector<Line>& lines) {
-    for (const Line& l : lines) {
-        std::string e = checkWords(l.words, false);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        size_t from = 0;
+        std::string e;
+        Runner::find(l.words, false, from, e);
+        if (e.empty() && l.words.size() == 3 && l.words[0] == "expect" && l.words[1] == "error") {
+            // What it declares is judged on the next line that is not a declaration itself.
+            size_t next = i + 1;
+            while (next < lines.size() && lines[next].words.size() == 3 && lines[next].words[0] == "expect" &&
+                   lines[next].words[1] == "error")
+                ++next;
+            if (next == lines.size()) e = "'expect error' must stand before the line that logs the error";
+        }
         if (!e.empty()) return "line " + std::to_string(l.number) + ": " + e;
     }
     return {};
@@ -152,9 +404,12 @@ eng::Engine& Runner::engine() {
 }
 
 void Runner::launch() {
-    // The previous run ends first, so its teardown is not part of "the log since the launch".
+    // The previous run ends first, so its teardown is not part of "the log since the launch";
+    // the errors it logs still count for this line.
     app_.shutdown();
+    collectErrors();
     log_ = std::make_unique<eng::log::Capture>();
+    logSeen_ = 0;
     std::string error;
     if (!app_.launch(error)) fail("launch failed: " + error);
 }
@@ -163,8 +418,9 @@ void Runner::ensureLaunched() {
     if (!app_.launched()) launch();
 }
 
-void Runner::frames(int count, double dt) {
-    for (int i = 0; i < count; ++i) app_.frame(dt);
+void Runner::frames(long long count, double dt) {
+    ensureLaunched();
+    for (long long i = 0; i < count; ++i) app_.frame(dt);
 }
 
 ObjectLookup Runner::lookup() {
@@ -253,286 +509,208 @@ Value Runner::fieldValue(eng::GameObject& obj, const std::string& selector, cons
     return v;
 }
 
-Shown Runner::query(const std::vector<std::string>& q) {
-    const std::string& cmd = q[0];
-    eng::Engine& e = engine();
-    if (cmd == "scene") return {e.activeScene().name() + " " + std::to_string(e.activeScene().buildIndex()), std::nullopt};
-    if (cmd == "get") {
-        eng::GameObject* o = object(q[1]);
+
+Shown Runner::text(const Words& a) {
+    eng::GameObject* o = object(a[0]);
+    if (a.size() == 2) {
         const eng::TypeDesc* type = nullptr;
-        Value v = fieldValue(*o, q[1], q[2], type);
-        return show(v, type);
+        Value v = fieldValue(*o, a[0], a[1], type);
+        eng::GameObject* target = nullptr;
+        if (auto* r = v.as<eng::Ref<eng::Component>>()) target = r->get() ? &r->get()->gameObject() : nullptr;
+        else if (auto* r2 = v.as<eng::Ref<eng::GameObject>>()) target = r2->get();
+        else fail(a[1] + " is not a reference");
+        if (!target) fail(a[1] + " is none");
+        o = target;
     }
-    if (cmd == "text") {
-        eng::GameObject* o = object(q[1]);
-        if (q.size() == 3) {
-            const eng::TypeDesc* type = nullptr;
-            Value v = fieldValue(*o, q[1], q[2], type);
-            eng::GameObject* target = nullptr;
-            if (auto* r = v.as<eng::Ref<eng::Component>>()) target = r->get() ? &r->get()->gameObject() : nullptr;
-            else if (auto* r2 = v.as<eng::Ref<eng::GameObject>>()) target = r2->get();
-            else fail(q[2] + " is not a reference");
-            if (!target) fail(q[2] + " is none");
-            o = target;
+    std::string text;
+    std::string why = app::uiText(*o, text);
+    if (!why.empty()) fail(why);
+    return {text, std::nullopt};
+}
+
+Shown Runner::query(const Words& words) {
+    size_t from = 0;
+    std::string error;
+    const Command* c = find(words, true, from, error);
+    if (!c) fail(error);
+    return c->answer(*this, Words(words.begin() + static_cast<long>(from), words.end()));
+}
+
+void Runner::load(const std::string& target) {
+    eng::Engine& e = engine();
+    if (target.size() > 1 && target[0] == '#') {
+        int index = 0;
+        parseInt(target.substr(1), index);
+        if (!e.findBuildEntry(index)) fail("the build list has no scene with index " + std::to_string(index));
+        e.loadScene(index);
+    } else {
+        if (!e.findBuildEntry(target)) fail("the build list has no scene named '" + target + "'");
+        e.loadScene(target);
+    }
+    // The switch happens at the end of this frame; the next one is the new scene's first, in
+    // which its objects start. A refused scene leaves the game where it was.
+    const eng::Scene* before = &e.activeScene();
+    frames(1, kDefaultDt);
+    if (&e.activeScene() != before) frames(1, kDefaultDt);
+}
+
+void Runner::action(const Words& a) {
+    eng::GameObject* o = object(a[0]);
+    auto parts = splitDots(a[1]);
+    if (parts.size() != 2) fail("'action' needs TYPE.OPERATION, found '" + a[1] + "'");
+    eng::Component* c = component(*o, a[0], parts[0]);
+    const eng::ActionInfo* info = c->typeInfo()->action(parts[1]);
+    if (!info) fail("type " + c->typeName() + " has no operation '" + parts[1] + "'");
+    Value arg;
+    if (a.size() == 3) {
+        if (info->arg == eng::ArgKind::None) fail(parts[0] + "." + parts[1] + " takes no argument");
+        std::string error;
+        if (!parseArg(info->arg, info->enumNames, a[2], lookup(), arg, error)) fail(parts[0] + "." + parts[1] + ": " + error);
+    } else if (info->arg != eng::ArgKind::None && info->arg != eng::ArgKind::Object) {
+        fail(parts[0] + "." + parts[1] + " needs an argument (" + eng::argKindName(info->arg) + ")");
+    }
+    if (!eng::callAction(*c, parts[1], arg)) fail(parts[0] + "." + parts[1] + " refused its argument");
+}
+
+void Runner::message(const Words& a) {
+    eng::GameObject* o = object(a[0]);
+    const std::string& name = a[1];
+    Value arg;
+    if (a.size() == 3) {
+        // The argument takes the type the first receiver expects.
+        const eng::ActionInfo* info = nullptr;
+        for (auto& c : o->components())
+            if (!info && !c->life().destroyed && c->typeInfo()) info = c->typeInfo()->action(name);
+        if (info && info->arg != eng::ArgKind::None) {
+            std::string error;
+            if (!parseArg(info->arg, info->enumNames, a[2], lookup(), arg, error)) fail("message " + name + ": " + error);
+        } else {
+            arg = Value(a[2]);
         }
-        std::string text;
-        std::string why = app::uiText(*o, text);
-        if (!why.empty()) fail(why);
-        return {text, std::nullopt};
     }
-    if (cmd == "static") {
-        auto parts = splitDots(q[1]);
-        const eng::TypeInfo* t = eng::registry().find(parts[0]);
-        if (!t) fail("'" + parts[0] + "' is not a registered type");
-        const eng::FieldInfo* f = t->staticField(parts[1]);
-        if (!f) fail("type " + parts[0] + " has no class-level value '" + parts[1] + "'");
-        return show(f->get(nullptr), &f->type);
-    }
-    if (cmd == "active") return showBool(object(q[1])->activeInHierarchy());
-    if (cmd == "exists") {
-        std::string ignored;
-        return showBool(select(e, q[1], ignored) != nullptr);
-    }
-    if (cmd == "prefs") {
-        const std::string& sub = q[1];
-        if (sub == "get-int") {
-            int def = 0;
-            parseInt(q[3], def);
-            return showNumber(e.prefs().getInt(q[2], def), false);
+    o->sendMessage(name, arg);
+}
+
+void Runner::set(const Words& a) {
+    eng::GameObject* o = object(a[0]);
+    auto parts = splitDots(a[1]);
+    // Everything before the last name leads to the component that holds the field.
+    eng::Component* c = nullptr;
+    if (parts.size() == 2) {
+        c = component(*o, a[0], parts[0]);
+    } else {
+        const eng::TypeDesc* type = nullptr;
+        std::string lead = a[1].substr(0, a[1].rfind('.'));
+        Value v = fieldValue(*o, a[0], lead, type);
+        eng::GameObject* target = nullptr;
+        if (auto* r = v.as<eng::Ref<eng::Component>>()) {
+            if (r->get() && r->get()->typeInfo()->field(parts.back())) c = r->get();
+            else if (r->get()) target = &r->get()->gameObject();
+        } else if (auto* r2 = v.as<eng::Ref<eng::GameObject>>()) {
+            target = r2->get();
+        } else {
+            fail(lead + " is not a reference; only fields of components can be written");
         }
-        if (sub == "get-float") {
-            double def = 0;
-            parseNumber(q[3], def);
-            return showNumber(e.prefs().getFloat(q[2], static_cast<float>(def)), true);
+        if (!c && target) c = componentWithField(*target, parts.back());
+        if (!c) fail(lead + " leads to no component with a field '" + parts.back() + "'");
+    }
+    const std::string& field = parts.back();
+    const eng::FieldInfo* f = c->typeInfo()->field(field);
+    if (!f && field == "enabled") {
+        if (a[2] != "true" && a[2] != "false") fail("enabled takes true or false, found '" + a[2] + "'");
+        c->setEnabled(a[2] == "true");
+        return;
+    }
+    if (!f) fail("type " + c->typeName() + " has no field '" + field + "'");
+    Value v;
+    std::string error;
+    if (!parseFor(f->type, a[2], lookup(), v, error)) fail(c->typeName() + "." + field + ": " + error);
+    if (!eng::setField(*c, field, v, &error)) fail(error);
+}
+
+void Runner::spawn(const std::string& name) {
+    eng::Engine& e = engine();
+    std::string error;
+    eng::GameObject* t = e.loadTemplate(name, error);
+    if (!t) fail(error);
+    e.instantiate(*t, eng::Vec3{0, 0, 0}, eng::Quat::identity());
+}
+
+void Runner::expectation(const Line& line) {
+    const auto& w = line.words;
+    if (w.size() == 3 && w[1] == "error") {
+        declared_.push_back(w[2]);
+        return;
+    }
+    std::vector<std::string> q(w.begin() + 1, w.end() - 2);
+    const std::string& op = w[w.size() - 2];
+    const std::string& expected = w.back();
+    ensureLaunched();
+    std::string actual;
+    bool ok = false;
+    try {
+        Shown s = query(q);
+        actual = s.text;
+        ok = compare(s, op, expected);
+    } catch (const Error& e) {
+        actual = "an error (" + e.message + ")";
+    }
+    if (ok) {
+        ++passed_;
+    } else {
+        ++failed_;
+        out_ << "FAIL line " << line.number << ": " << joinWords(q) << " gave " << actual << ", expected " << op << " "
+             << joinWords({expected}) << '\n';
+    }
+}
+
+void Runner::collectErrors() {
+    if (!log_) return;
+    auto entries = log_->entries();
+    for (size_t i = logSeen_; i < entries.size(); ++i)
+        if (entries[i].level == eng::log::Level::Error) logged_.push_back(entries[i].text);
+    logSeen_ = entries.size();
+}
+
+void Runner::judgeErrors(const Line& line) {
+    collectErrors();
+    std::vector<bool> met(declared_.size(), false);
+    for (const std::string& text : logged_) {
+        bool expected = false;
+        for (size_t i = 0; i < declared_.size(); ++i)
+            if (text.find(declared_[i]) != std::string::npos) expected = met[i] = true;
+        if (expected) continue;
+        ++failed_;
+        out_ << "FAIL line " << line.number << ": an error the script does not expect was logged: " << text << '\n';
+    }
+    for (size_t i = 0; i < declared_.size(); ++i) {
+        if (met[i]) {
+            ++passed_;
+            continue;
         }
-        return {e.prefs().getString(q[2], q[3]), std::nullopt};
+        ++failed_;
+        out_ << "FAIL line " << line.number << ": expected an error holding " << joinWords({declared_[i]})
+             << ", none was logged\n";
     }
-    if (cmd == "timescale") return showNumber(e.time().timeScale, true);
-    if (cmd == "volume") {
-        float v = 0;
-        std::string why = app::audioVolume(v);
-        if (!why.empty()) fail(why);
-        return showNumber(v, true);
-    }
-    if (cmd == "count") {
-        if (!eng::registry().find(q[1])) fail("'" + q[1] + "' is not a registered type");
-        int n = 0;
-        e.forEachObject([&](eng::GameObject& o) { n += o.getComponent(q[1]) != nullptr; }, false);
-        return showNumber(n, false);
-    }
-    if (cmd == "log-contains") return showBool(log_ && log_->contains(q[1]));
-    fail("unknown query '" + cmd + "'");
+    logged_.clear();
+    declared_.clear();
 }
 
 void Runner::execute(const Line& line) {
     const auto& w = line.words;
-    const std::string& cmd = w[0];
-    if (cmd == "echo") {
-        std::string text;
-        for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
-        out_ << text << '\n';
-        return;
-    }
-    if (cmd == "config") {
-        std::string error = w.size() == 2 ? app_.overrideSetting(w[1]) : app_.overrideSetting(w[1], w[2]);
-        if (!error.empty()) fail(error);
-        return;
-    }
-    if (cmd == "assets") {
-        std::filesystem::path dir(w[1]);
-        if (dir.is_relative()) dir = std::filesystem::path(folder_) / dir;
-        app_.setAssetsDir(dir.lexically_normal().string());
-        return;
-    }
-    if (cmd == "launch") {
-        launch();
-        return;
-    }
-    if (cmd == "expect") {
-        std::vector<std::string> q(w.begin() + 1, w.end() - 2);
-        const std::string& op = w[w.size() - 2];
-        const std::string& expected = w.back();
-        ensureLaunched();
-        std::string actual;
-        bool ok = false;
-        try {
-            Shown s = query(q);
-            actual = s.text;
-            ok = compare(s, op, expected);
-        } catch (const Error& e) {
-            actual = "an error (" + e.message + ")";
-        }
-        if (ok) {
-            ++passed_;
-        } else {
-            ++failed_;
-            out_ << "FAIL line " << line.number << ": " << joinWords(q) << " gave " << actual << ", expected " << op << " "
-                 << joinWords({expected}) << '\n';
-        }
-        return;
-    }
-    if (isQueryWord(cmd) && !(cmd == "timescale" && w.size() == 2) &&
-        !(cmd == "prefs" && (w[1] == "clear" || w[1].rfind("set-", 0) == 0))) {
-        out_ << query(w).text << '\n';
-        return;
-    }
-    eng::Engine& e = engine();
-    if (cmd == "load") {
-        const std::string& target = w[1];
-        if (target.size() > 1 && target[0] == '#') {
-            int index = 0;
-            parseInt(target.substr(1), index);
-            if (!e.findBuildEntry(index)) fail("the build list has no scene with index " + std::to_string(index));
-            e.loadScene(index);
-        } else {
-            if (!e.findBuildEntry(target)) fail("the build list has no scene named '" + target + "'");
-            e.loadScene(target);
-        }
-        frames(1, kDefaultDt);
-    } else if (cmd == "frames") {
-        int n = 0;
-        parseInt(w[1], n);
-        double dt = kDefaultDt;
-        if (w.size() == 3) parseNumber(w[2], dt);
-        frames(n, dt);
-    } else if (cmd == "seconds") {
-        double t = 0, dt = kDefaultDt;
-        parseNumber(w[1], t);
-        if (w.size() == 3) parseNumber(w[2], dt);
-        frames(static_cast<int>(std::ceil(t / dt - 1e-9)), dt);
-    } else if (cmd == "prefs") {
-        const std::string& sub = w[1];
-        if (sub == "clear") {
-            e.prefs().deleteAll();
-        } else if (sub == "set-int") {
-            int v = 0;
-            parseInt(w[3], v);
-            e.prefs().setInt(w[2], v);
-        } else if (sub == "set-float") {
-            double v = 0;
-            parseNumber(w[3], v);
-            e.prefs().setFloat(w[2], static_cast<float>(v));
-        } else {
-            e.prefs().setString(w[2], w[3]);
-        }
-    } else if (cmd == "action") {
-        eng::GameObject* o = object(w[1]);
-        auto parts = splitDots(w[2]);
-        if (parts.size() != 2) fail("'action' needs TYPE.OPERATION, found '" + w[2] + "'");
-        eng::Component* c = component(*o, w[1], parts[0]);
-        const eng::ActionInfo* a = c->typeInfo()->action(parts[1]);
-        if (!a) fail("type " + c->typeName() + " has no operation '" + parts[1] + "'");
-        Value arg;
-        if (w.size() == 4) {
-            if (a->arg == eng::ArgKind::None) fail(parts[0] + "." + parts[1] + " takes no argument");
-            std::string error;
-            if (!parseArg(a->arg, a->enumNames, w[3], lookup(), arg, error)) fail(parts[0] + "." + parts[1] + ": " + error);
-        } else if (a->arg != eng::ArgKind::None && a->arg != eng::ArgKind::Object) {
-            fail(parts[0] + "." + parts[1] + " needs an argument (" + eng::argKindName(a->arg) + ")");
-        }
-        if (!eng::callAction(*c, parts[1], arg)) fail(parts[0] + "." + parts[1] + " refused its argument");
-    } else if (cmd == "message") {
-        eng::GameObject* o = object(w[1]);
-        const std::string& name = w[2];
-        Value arg;
-        if (w.size() == 4) {
-            // The argument takes the type the first receiver expects.
-            const eng::ActionInfo* a = nullptr;
-            for (auto& c : o->components())
-                if (!a && !c->life().destroyed && c->typeInfo()) a = c->typeInfo()->action(name);
-            if (a && a->arg != eng::ArgKind::None) {
-                std::string error;
-                if (!parseArg(a->arg, a->enumNames, w[3], lookup(), arg, error)) fail("message " + name + ": " + error);
-            } else {
-                arg = Value(w[3]);
-            }
-        }
-        o->sendMessage(name, arg);
-    } else if (cmd == "set") {
-        eng::GameObject* o = object(w[1]);
-        auto parts = splitDots(w[2]);
-        // Everything before the last name leads to the component that holds the field.
-        eng::Component* c = nullptr;
-        if (parts.size() == 2) {
-            c = component(*o, w[1], parts[0]);
-        } else {
-            const eng::TypeDesc* type = nullptr;
-            std::string lead = w[2].substr(0, w[2].rfind('.'));
-            Value v = fieldValue(*o, w[1], lead, type);
-            eng::GameObject* target = nullptr;
-            if (auto* r = v.as<eng::Ref<eng::Component>>()) {
-                if (r->get() && r->get()->typeInfo()->field(parts.back())) c = r->get();
-                else if (r->get()) target = &r->get()->gameObject();
-            } else if (auto* r2 = v.as<eng::Ref<eng::GameObject>>()) {
-                target = r2->get();
-            } else {
-                fail(lead + " is not a reference; only fields of components can be written");
-            }
-            if (!c && target) c = componentWithField(*target, parts.back());
-            if (!c) fail(lead + " leads to no component with a field '" + parts.back() + "'");
-        }
-        const std::string& field = parts.back();
-        const eng::FieldInfo* f = c->typeInfo()->field(field);
-        if (!f && field == "enabled") {
-            if (w[3] != "true" && w[3] != "false") fail("enabled takes true or false, found '" + w[3] + "'");
-            c->setEnabled(w[3] == "true");
-            return;
-        }
-        if (!f) fail("type " + c->typeName() + " has no field '" + field + "'");
-        Value v;
-        std::string error;
-        if (!parseFor(f->type, w[3], lookup(), v, error)) fail(c->typeName() + "." + field + ": " + error);
-        if (!eng::setField(*c, field, v, &error)) fail(error);
-    } else if (cmd == "activate") {
-        object(w[1])->setActive(w[2] == "true");
-    } else if (cmd == "spawn") {
-        eng::GameObject* t = e.loadTemplate(w[1]);
-        if (!t) {
-            std::string why = "template '" + w[1] + "' could not be loaded";
-            if (log_)
-                for (auto& entry : log_->entries())
-                    if (entry.level == eng::log::Level::Error && entry.text.find("Template '" + w[1] + "'") == 0) why = entry.text;
-            fail(why);
-        }
-        e.instantiate(*t, eng::Vec3{0, 0, 0}, eng::Quat::identity());
-    } else if (cmd == "enter" || cmd == "exit") {
-        eng::GameObject* body = object(w[1]);
-        eng::GameObject* trigger = object(w[2]);
-        std::string why = app::deliverTrigger(*body, *trigger, cmd == "enter");
-        if (!why.empty()) fail(why);
-    } else if (cmd == "collide") {
-        eng::GameObject* a = object(w[1]);
-        eng::GameObject* b = object(w[2]);
-        std::string why = app::deliverCollision(*a, *b);
-        if (!why.empty()) fail(why);
-    } else if (cmd == "move" || cmd == "velocity") {
-        eng::GameObject* o = object(w[1]);
-        std::vector<float> n;
-        parseNumbers(w[2], n);
-        eng::Vec3 v{n[0], n[1], n[2]};
-        std::string why;
-        if (cmd == "move") {
-            o->transform().setPosition(v);
-            why = app::placeBody(*o);
-        } else {
-            why = app::setVelocity(*o, v);
-        }
-        if (!why.empty()) fail(why);
-    } else if (cmd == "key") {
-        std::string why = app::pressKey(w[1]);
-        if (!why.empty()) fail(why);
-    } else if (cmd == "accel") {
-        std::vector<float> n;
-        parseNumbers(w[1], n);
-        std::string why = app::setAcceleration({n[0], n[1], n[2]});
-        if (!why.empty()) fail(why);
-    } else if (cmd == "timescale") {
-        double v = 1;
-        parseNumber(w[1], v);
-        e.time().timeScale = static_cast<float>(v);
+    if (w[0] == "expect") {
+        expectation(line);
+        if (w.size() == 3 && w[1] == "error") return;  // judged with the line it stands before
     } else {
-        fail("unknown command '" + cmd + "'");
+        size_t from = 0;
+        std::string error;
+        const Command* c = find(w, false, from, error);
+        if (!c) fail(error);
+        Words args(w.begin() + static_cast<long>(from), w.end());
+        if (c->query) out_ << c->answer(*this, args).text << '\n';
+        else c->act(*this, args);
     }
+    judgeErrors(line);
 }
 
 int Runner::run(const std::string& text, const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "app/scenario/values.hpp"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -81,7 +82,7 @@ bool parseNumbers(const std::string& w, std::vector<float>& out) {
     while (true) {
         size_t comma = w.find(',', start);
         double d = 0;
-        if (!parseNumber(w.substr(start, comma - start), d) || std::fabs(d) > 3.4e38) return false;
+        if (!parseNumber(w.substr(start, comma - start), d) || std::fabs(d) > FLT_MAX) return false;
         out.push_back(static_cast<float>(d));
         if (comma == std::string::npos) return true;
         start = comma + 1;
@@ -136,11 +137,11 @@ bool parseFor(const eng::TypeDesc& type, const std::string& word, const ObjectLo
             return false;
         case Kind::Float: {
             double d = 0;
-            if (parseNumber(word, d)) {
+            if (parseNumber(word, d) && std::fabs(d) <= FLT_MAX) {
                 out = Value(static_cast<float>(d));
                 return true;
             }
-            error = "expected a number, found '" + word + "'";
+            error = "expected a number within the float range, found '" + word + "'";
             return false;
         }
         case Kind::String: out = Value(word); return true;

@@ -6,20 +6,23 @@
 #include "engine/core/api.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/ui/graphic.hpp"
 
 namespace eng {
 
 namespace {
-enum class Prop { Position, Rotation, Scale, Alpha, Active, Unknown };
+std::vector<AnimProperty>& propertyTable() {
+    static std::vector<AnimProperty> table = {
+        {"position", false, [](GameObject& o, const Vec3& v) { o.transform().setLocalPosition(v); }},
+        {"rotation", false, [](GameObject& o, const Vec3& v) { o.transform().setLocalEulerAngles(v); }},
+        {"scale", false, [](GameObject& o, const Vec3& v) { o.transform().setLocalScale(v); }},
+        {"active", true, [](GameObject& o, const Vec3& v) { o.setActive(v.x > 0.5f); }},
+    };
+    return table;
+}
 
-Prop propOf(const std::string& p) {
-    if (p == "position") return Prop::Position;
-    if (p == "rotation") return Prop::Rotation;
-    if (p == "scale") return Prop::Scale;
-    if (p == "alpha") return Prop::Alpha;
-    if (p == "active") return Prop::Active;
-    return Prop::Unknown;
+const AnimProperty* propertyAt(int index) {
+    const auto& t = propertyTable();
+    return index >= 0 && static_cast<size_t>(index) < t.size() ? &t[static_cast<size_t>(index)] : nullptr;
 }
 
 float lastTime(const AnimTrack& t) { return t.keys.empty() ? 0.0f : t.keys.back().time; }
@@ -38,6 +41,22 @@ Vec3 valueAt(const AnimTrack& track, float t, bool stepped) {
     return k.back().value;
 }
 }  // namespace
+
+void addAnimProperty(AnimProperty p) {
+    auto& t = propertyTable();
+    int at = animPropertyIndex(p.name);
+    if (at >= 0) t[static_cast<size_t>(at)] = std::move(p);
+    else t.push_back(std::move(p));
+}
+
+const std::vector<AnimProperty>& animProperties() { return propertyTable(); }
+
+int animPropertyIndex(const std::string& name) {
+    const auto& t = propertyTable();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].name == name) return static_cast<int>(i);
+    return -1;
+}
 
 const AnimState* Animator::findState(const std::string& name) const {
     for (auto& s : states)
@@ -58,9 +77,8 @@ void Animator::play(const std::string& name) {
         GameObject* target = tr.target.empty() ? &gameObject() : gameObject().findChild(tr.target);
         if (!target)
             log::warn("Animator on '", gameObject().path(), "', state '", name, "': no child '", tr.target, "'");
-        if (propOf(tr.property) == Prop::Unknown)
-            log::warn("Animator on '", gameObject().path(), "', state '", name, "': unknown property '", tr.property,
-                      "' (position, rotation, scale, alpha or active)");
+        if (!propertyAt(tr.property))
+            log::warn("Animator on '", gameObject().path(), "', state '", name, "': no property number ", tr.property);
         targets_.emplace_back(target);
     }
     sample();
@@ -121,31 +139,29 @@ void Animator::sample() {
     for (std::size_t i = 0; i < st->tracks.size() && i < targets_.size(); ++i) {
         const AnimTrack& tr = st->tracks[i];
         GameObject* target = targets_[i].get();
-        if (!target || tr.keys.empty()) continue;
-        Prop prop = propOf(tr.property);
+        const AnimProperty* prop = propertyAt(tr.property);
+        if (!target || !prop || tr.keys.empty()) continue;
         float end = lastTime(tr);
         float t = tr.loop && end > 0 ? std::fmod(time_, end) : std::min(time_, end);
-        Vec3 v = valueAt(tr, t, prop == Prop::Active);
-        switch (prop) {
-            case Prop::Position: target->transform().setLocalPosition(v); break;
-            case Prop::Rotation: target->transform().setLocalEulerAngles(v); break;
-            case Prop::Scale: target->transform().setLocalScale(v); break;
-            case Prop::Alpha:
-                for (ui::Graphic* g : target->getComponentsInChildren<ui::Graphic>(true)) g->color.a = clamp01(v.x);
-                break;
-            case Prop::Active: target->setActive(v.x > 0.5f); break;
-            case Prop::Unknown: break;
-        }
+        prop->apply(*target, valueAt(tr, t, prop->stepped));
         if (!self) return;  // a hook run by showing or hiding destroyed us
         if (findState(current_) != st) return;  // a hook changed the states
     }
 }
 
+namespace {
+std::vector<std::string> propertyNames() {
+    std::vector<std::string> names;
+    for (auto& p : propertyTable()) names.push_back(p.name);
+    return names;
+}
+}  // namespace
+
 void registerAnimTypes() {
     registerRecord<AnimKey>("AnimKey").field("time", &AnimKey::time).field("value", &AnimKey::value);
     registerRecord<AnimTrack>("AnimTrack")
         .field("target", &AnimTrack::target)
-        .field("property", &AnimTrack::property)
+        .field("property", &AnimTrack::property, propertyNames())
         .field("keys", &AnimTrack::keys)
         .field("loop", &AnimTrack::loop);
     registerRecord<AnimState>("AnimState")

@@ -2,16 +2,18 @@
 // Plays named animation states on an object and its children. A state is a list of tracks; each
 // track drives one property of one object (a child path below the animator's object, empty for
 // the object itself) through keyframes, linearly between them and holding the first and last
-// values outside them:
+// values outside them. The properties a track can name (checked when a scene file is read):
 //   "position"  local position (x, y, z)
 //   "rotation"  local Euler angles in degrees (x, y, z), so a key at 360 makes a full turn
 //   "scale"     local scale (x, y, z)
-//   "alpha"     value.x: the colour alpha of every UI graphic on the object and below it
 //   "active"    value.x > 0.5 shows the object, else hides it (stepped, no blending)
+// and those the modules above add (the UI's "alpha": value.x is the colour alpha of every UI
+// graphic on the object and below it).
 // A looping track starts over after its last key; the others stop there. Integer parameters
 // drive transitions: whenever parameter == value (and the current state is `from`, or `from` is
 // empty) the animator goes to `state`. A state is applied at once when it starts, then every
 // frame, in game time or, with unscaledTime, in real time (menus shown while the game is paused).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,26 @@
 
 namespace eng {
 
+// What a track drives: the name files give it, and how a sampled value is applied.
+struct AnimProperty {
+    std::string name;
+    bool stepped = false;  // jumps from key to key, no blending
+    std::function<void(GameObject& target, const Vec3& value)> apply;
+};
+// Adds a property (or replaces the one of that name). Call before registerAnimTypes, which fixes
+// the names scene files may give.
+void addAnimProperty(AnimProperty p);
+const std::vector<AnimProperty>& animProperties();
+// The index of a property for AnimTrack::property, -1 when there is none of that name.
+int animPropertyIndex(const std::string& name);
+
 struct AnimKey {
     float time = 0;
     Vec3 value;
 };
 struct AnimTrack {
     std::string target;               // child path; empty: the animator's own object
-    std::string property = "position";
+    int property = 0;                 // index into animProperties() (0: "position")
     std::vector<AnimKey> keys;        // in time order
     bool loop = false;
 };

@@ -494,20 +494,25 @@ void Engine::addTemplate(const std::string& name, std::unique_ptr<GameObject> tm
 }
 
 GameObject* Engine::loadTemplate(const std::string& name) {
+    std::string error;
+    GameObject* t = loadTemplate(name, error);
+    if (!t) log::error(error);
+    return t;
+}
+
+GameObject* Engine::loadTemplate(const std::string& name, std::string& error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second.get();
+    std::string why;
     if (resolver_) {
-        std::string error;
-        auto t = resolver_(name, error);
+        auto t = resolver_(name, why);
         if (t) {
             GameObject* raw = t.get();
             templates_[name] = std::move(t);
             return raw;
         }
-        log::error("Template '", name, "' couldn't be loaded: ", error.empty() ? "not found" : error);
-        return nullptr;
     }
-    log::error("Template '", name, "' couldn't be loaded: not found");
+    error = "Template '" + name + "' couldn't be loaded: " + (why.empty() ? "not found" : why);
     return nullptr;
 }
 

@@ -134,6 +134,8 @@ public:
     void addTemplate(const std::string& name, std::unique_ptr<GameObject> tmpl);
     // nullptr (logged) when there is no such template.
     GameObject* loadTemplate(const std::string& name);
+    // The same, with the reason in `error` instead of the log.
+    GameObject* loadTemplate(const std::string& name, std::string& error);
 
     // ---- settings store ----
     SettingsStore& prefs() { return *prefs_; }

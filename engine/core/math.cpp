@@ -22,12 +22,6 @@ int roundToInt(double v) {
     return static_cast<int>(r);
 }
 
-Vec3 Vec3::normalized() const {
-    float len = length();
-    if (len < 1e-6f) return {0, 0, 0};
-    return *this / len;
-}
-
 Vec3 moveTowards(const Vec3& cur, const Vec3& target, float maxDelta) {
     Vec3 d = target - cur;
     float len = d.length();
@@ -159,17 +153,6 @@ Vec3 Quat::eulerAngles() const {
         ez = 0.0f;
     }
     return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
-}
-
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = cross(u, v) * 2.0f;
-    return v + t * w + cross(u, t);
 }
 
 Quat Quat::normalized() const {

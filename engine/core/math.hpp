@@ -101,6 +101,22 @@ struct Quat {
     Quat normalized() const;
     bool operator==(const Quat&) const = default;
 };
+
+// Hot in the physics step (wheels, tyres, traffic): inline.
+inline Vec3 Vec3::normalized() const {
+    float len = length();
+    if (len < 1e-6f) return {0, 0, 0};
+    return *this / len;
+}
+inline Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+inline Vec3 Quat::operator*(const Vec3& v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+}
 float dot(const Quat& a, const Quat& b);
 float angleBetween(const Quat& a, const Quat& b);  // degrees
 Quat slerp(const Quat& a, const Quat& b, float t);  // t clamped to 0..1

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -54,10 +55,19 @@ struct ActionInfo {
     std::function<bool(void* obj, const Value& arg)> call;
 };
 
+// What a record check found wrong: the record's field it concerns ("" for the whole record).
+struct RecordFault {
+    std::string field;
+    std::string message;
+};
+
 struct RecordInfo {
     std::string name;
     std::type_index cpp = typeid(void);
     std::vector<FieldInfo> fields;
+    // Run by the scene loader on every record a file gives (its references left at their
+    // defaults), with the component type and field it sits in; a fault refuses the file.
+    std::function<std::optional<RecordFault>(const RecordValue& record, const TypeInfo& owner, const std::string& field)> check;
     const FieldInfo* field(const std::string& n) const;
 };
 
@@ -375,8 +385,18 @@ class RecordBuilder {
 public:
     explicit RecordBuilder(RecordInfo& info) : info_(info) {}
     template <class F>
-    RecordBuilder& field(const std::string& name, F T::*member) {
-        info_.fields.push_back(memberField(name, member));
+    RecordBuilder& field(const std::string& name, F T::*member, std::vector<std::string> enumNames = {}) {
+        info_.fields.push_back(memberField(name, member, std::move(enumNames)));
+        return *this;
+    }
+    // A load-time check of the record as a file gives it (see RecordInfo::check).
+    RecordBuilder& check(std::function<std::optional<RecordFault>(const T&, const TypeInfo&, const std::string&)> fn) {
+        const RecordInfo* info = &info_;
+        info_.check = [fn = std::move(fn), info](const RecordValue& v, const TypeInfo& owner, const std::string& field) {
+            T record{};
+            recordFrom(Value(v), info, &record);
+            return fn(record, owner, field);
+        };
         return *this;
     }
 

@@ -70,6 +70,7 @@ private:
                      std::vector<DataField>& into);
     DataValue convert(const json& j, const TypeDesc& t, const std::string& path);
     DataValue reference(const json& j, const TypeDesc& t, const std::string& path);
+    void checkRecord(const RecordInfo& r, const json& j, const DataValue& d, const std::string& path);
     void resolveAll();
     void resolve(DataValue& v);
     std::string nodePath(int node) const;
@@ -79,6 +80,9 @@ private:
     const LoadLimits& limits_;
     std::shared_ptr<Blueprint> bp_;
     std::vector<Pending> pending_;
+    // The component field being read, for record checks.
+    const TypeInfo* ownerType_ = nullptr;
+    std::string ownerField_;
 };
 
 // The templates met during one load, each read once; also catches templates placing themselves.
@@ -312,6 +316,8 @@ void FileParser::parseFields(const json& j, const std::string& path, const TypeI
             refuse(fpath, "type " + type.name + " has no field " + quoteText(it.key()) +
                               (names.empty() ? " (it has no fields)" : " (expected one of " + joinNames(names) + ")"));
         }
+        ownerType_ = &type;
+        ownerField_ = f->name;
         DataValue v = convert(it.value(), f->type, fpath);
         bool replaced = false;
         for (auto& [name, old] : into)
@@ -417,10 +423,23 @@ DataValue FileParser::convert(const json& j, const TypeDesc& t, const std::strin
                 }
                 d.fields.push_back({f->name, convert(it.value(), f->type, fpath)});
             }
+            if (r->check && ownerType_) checkRecord(*r, j, d, path);
             break;
         }
     }
     return d;
+}
+
+void FileParser::checkRecord(const RecordInfo& r, const json& j, const DataValue& d, const std::string& path) {
+    // The check sees the plain values only: references are not resolved yet, and what they
+    // point at is checked on its own.
+    RecordValue plain{r.name, {}};
+    for (const DataField& f : d.fields)
+        if (f.value.tag == DataValue::Tag::Plain) plain.fields.push_back({f.name, f.value.plain});
+    std::optional<RecordFault> fault = r.check(plain, *ownerType_, ownerField_);
+    if (!fault) return;
+    bool given = !fault->field.empty() && j.contains(fault->field);
+    refuse(given ? keyPath(path, fault->field) : path, fault->message);
 }
 
 DataValue FileParser::reference(const json& j, const TypeDesc& t, const std::string& path) {

@@ -99,7 +99,10 @@ std::string Input::keyName(std::string_view name) {
     return it == aliases().end() ? s : it->second;
 }
 
-bool Input::getKey(std::string_view name) { return isDown(keyName(name)); }
+bool Input::getKey(std::string_view name) {
+    if (st().down.empty()) return false;  // the usual answer, without making the name
+    return isDown(keyName(name));
+}
 bool Input::getKeyDown(std::string_view name) {
     std::string k = keyName(name);
     return isDown(k) && !st().prev.count(k);

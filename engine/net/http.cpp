@@ -21,15 +21,17 @@ struct EasyDeleter {
 struct BodySink {
     std::string body;
     std::size_t cap = 0;
+    bool truncate = false;
     bool overflow = false;
 };
 
 // Returning less than was offered makes libcurl abort with CURLE_WRITE_ERROR; the cap is checked
-// before appending, so the buffer never grows past it.
+// before appending, so the buffer never grows past it. A truncating sink keeps what fits first.
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
     std::size_t len = size * count;
     if (len > sink->cap - sink->body.size()) {
+        if (sink->truncate) sink->body.append(data, sink->cap - sink->body.size());
         sink->overflow = true;
         return 0;
     }
@@ -70,6 +72,7 @@ HttpResult httpGet(const std::string& url, const HttpOptions& opts) {
     const HttpOptions defaults;
     BodySink sink;
     sink.cap = opts.maxBodyBytes;
+    sink.truncate = opts.truncateLongBody;
     char errorText[CURL_ERROR_SIZE] = {};
     // An https page may only send us on to https; a plain http page may upgrade.
     const char* redirectSchemes = startsWithHttps(url) ? "https" : "http,https";
@@ -92,12 +95,14 @@ HttpResult httpGet(const std::string& url, const HttpOptions& opts) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, toMillis(opts.connectTimeoutSeconds, defaults.connectTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, toMillis(opts.totalTimeoutSeconds, defaults.totalTimeoutSeconds));
     // Refuses a declared Content-Length over the cap before any body arrives; the write callback
-    // catches bodies of undeclared length.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opts.maxBodyBytes));
+    // catches bodies of undeclared length. A truncating read takes the start of any length.
+    if (!opts.truncateLongBody)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opts.maxBodyBytes));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
     CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_WRITE_ERROR && sink.truncate && sink.overflow) rc = CURLE_OK;  // stopped on purpose
     if (rc != CURLE_OK) {
         if (sink.overflow || rc == CURLE_FILESIZE_EXCEEDED)
             return failure(url, "body larger than " + std::to_string(opts.maxBodyBytes) + " bytes");

@@ -11,6 +11,9 @@ struct HttpOptions {
     double connectTimeoutSeconds = 3.0;  // to establish the connection (capped by the total)
     double totalTimeoutSeconds = 3.0;    // for the whole transfer, redirects included
     std::size_t maxBodyBytes = 1u << 20; // a longer body aborts the transfer
+    // When set, a longer body is not a failure: reading stops at maxBodyBytes and the answer
+    // keeps what was read (for callers that only look at the start of a page).
+    bool truncateLongBody = false;
     int maxRedirects = 3;                // 0: a redirect answer is returned as it is, not followed
 };
 

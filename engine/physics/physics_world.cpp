@@ -128,13 +128,22 @@ void PhysicsWorld::addCollider(Collider& c) {
     impl_->place(ref);
 }
 
+Rigidbody* PhysicsWorld::Impl::bodyFor(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (auto& comp : o->components())
+            if (!comp->life().destroyed && comp.get() != leaving)
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
+    return nullptr;
+}
+
 void PhysicsWorld::Impl::place(ColliderProxy& p) {
     Collider& c = *p.collider;
     if (!ensureShape(p)) {
         p.mode = ColliderProxy::Mode::Static;
+        p.owner = nullptr;
         return;  // unusable shape: stays out of the simulation (already logged)
     }
-    Rigidbody* rb = c.attachedRigidbody();
+    Rigidbody* rb = bodyFor(c);
     auto* bp = rb ? static_cast<BodyProxy*>(rb->proxy_) : nullptr;
     p.owner = rb;
     p.stamp = c.transform().changeStamp();
@@ -425,7 +434,9 @@ void PhysicsWorld::Impl::destroyBody(Rigidbody& b) {
         bodies.erase(it);
     }
     // Its colliders stay where they are: as static colliders, or joined to a body further up.
+    leaving = &b;
     replaceSubtree(b.gameObject());
+    leaving = nullptr;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) { impl_->destroyBody(b); }

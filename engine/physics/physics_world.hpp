@@ -61,6 +61,9 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  LayerMask layerMask = kAllLayers);
     bool raycast(const RaycastQuery& query, RaycastHit& hit);
+    // Rays that start close together (a car's wheels), answered as raycast() would answer each of
+    // them, with one broad-phase query for the group. found[i] tells whether hits[i] is set.
+    void raycastGroup(const RaycastQuery* queries, RaycastHit* hits, bool* found, int count);
 
     // Delivery as the simulation does it, for tools and the scenario runner: the same receivers
     // and the same checks (dead, inactive and dying objects get nothing). They do not change the

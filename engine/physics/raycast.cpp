@@ -2,6 +2,7 @@
 // props and car shells) are then hit exactly in closed form, other shapes through Bullet's own
 // ray tests. Wheels cast several rays per car per step, so this is the physics step's hot path.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <cmath>
 
@@ -170,26 +171,93 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return raycast(q, hit);
 }
 
-bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
+namespace {
+
+// The ray of a query, or false when the query cannot hit anything.
+bool rayOf(const RaycastQuery& q, Ray& ray) {
     Vec3 dir = q.direction.normalized();
     float dist = q.maxDistance;
     if (dir.sqrLength() < 0.5f || !(dist > 0)) return false;
     if (!std::isfinite(dist) || dist > 1e6f) dist = 1e6f;
+    ray = Ray{toBt(q.origin), toBt(dir), dist};
+    return true;
+}
+
+bool fillHit(const RaycastQuery& q, const Ray& ray, const Candidates& cb, RaycastHit& hit) {
+    if (!cb.hit) return false;
+    hit.collider = cb.hit->collider;
+    hit.rigidbody = cb.hit->owner;  // kept current by the world whenever bodies come and go
+    hit.distance = cb.best;
+    hit.point = q.origin + fromBt(ray.dir) * cb.best;
+    hit.normal = fromBt(cb.normal).normalized();
+    return true;
+}
+
+struct CollectProxies : btBroadphaseAabbCallback {
+    std::vector<btBroadphaseProxy*>& out;
+    explicit CollectProxies(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
+    Ray ray;
+    if (!rayOf(q, ray)) return false;
     // Between steps, bring moved transforms in first (nothing to do when none was written).
     if (!stepping_) {
         if (impl_->transformClock() != impl_->syncedAt) impl_->sync();
     }
-    Ray ray{toBt(q.origin), toBt(dir), dist};
     Candidates cb(q, ray);
-    btVector3 to = ray.from + ray.dir * dist;
+    btVector3 to = ray.from + ray.dir * ray.length;
     impl_->broadphase->rayTest(ray.from, to, cb);
-    if (!cb.hit) return false;
-    hit.collider = cb.hit->collider;
-    hit.rigidbody = hit.collider->attachedRigidbody();
-    hit.distance = cb.best;
-    hit.point = q.origin + dir * cb.best;
-    hit.normal = fromBt(cb.normal).normalized();
-    return true;
+    return fillHit(q, ray, cb, hit);
+}
+
+void PhysicsWorld::raycastGroup(const RaycastQuery* queries, RaycastHit* hits, bool* found, int count) {
+    constexpr int kMaxGroup = 16;
+    if (count > kMaxGroup) {  // not what a group is for: one by one
+        for (int i = 0; i < count; ++i) found[i] = raycast(queries[i], hits[i]);
+        return;
+    }
+    if (!stepping_) {
+        if (impl_->transformClock() != impl_->syncedAt) impl_->sync();
+    }
+    Ray rays[kMaxGroup];
+    bool valid[kMaxGroup];
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        found[i] = false;
+        valid[i] = rayOf(queries[i], rays[i]);
+        if (!valid[i]) continue;
+        btVector3 to = rays[i].from + rays[i].dir * rays[i].length;
+        lo.setMin(rays[i].from);
+        lo.setMin(to);
+        hi.setMax(rays[i].from);
+        hi.setMax(to);
+        any = true;
+    }
+    if (!any) return;
+    std::vector<btBroadphaseProxy*>& candidates = impl_->rayGroupScratch;
+    candidates.clear();
+    CollectProxies collect(candidates);
+    impl_->broadphase->aabbTest(lo, hi, collect);
+    for (int i = 0; i < count; ++i) {
+        if (!valid[i]) continue;
+        Candidates cb(queries[i], rays[i]);
+        // The broad phase's own ray test keeps the proxies whose box the ray crosses: the same here.
+        for (btBroadphaseProxy* p : candidates) {
+            btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+            btScalar tmin = 0;
+            if (btRayAabb2(rays[i].from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, rays[i].length))
+                cb.process(p);
+        }
+        found[i] = fillHit(queries[i], rays[i], cb, hits[i]);
+    }
 }
 
 }  // namespace eng

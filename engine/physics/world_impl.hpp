@@ -94,6 +94,8 @@ struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& s, Engine& e);
     ~Impl();
 
+    std::vector<btBroadphaseProxy*> rayGroupScratch;  // candidates of one grouped ray query
+
     PhysicsWorld& self;
     Engine* engine;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -117,6 +119,10 @@ struct PhysicsWorld::Impl {
 
     // structure
     void place(physics_detail::ColliderProxy& p);
+    // The body a collider belongs to: the nearest one up its hierarchy, passing over a body that
+    // is being taken out of the world.
+    Rigidbody* bodyFor(const Collider& c) const;
+    Rigidbody* leaving = nullptr;
     void unplace(physics_detail::ColliderProxy& p);
     void destroyCollider(Collider& c, bool dropPairs);
     void destroyBody(Rigidbody& b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/api.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
@@ -20,6 +21,16 @@ float TrafficCar::cruise() const {
     return l ? l->speedLimit : 0.0f;
 }
 
+VehicleController* TrafficCar::vehicle() const {
+    if (!vehicle_) vehicle_.reset(gameObject().getComponent<VehicleController>());
+    return vehicle_.get();
+}
+
+Rigidbody* TrafficCar::body() const {
+    if (!body_) body_.reset(gameObject().getComponent<Rigidbody>());
+    return body_.get();
+}
+
 void TrafficCar::onEnable() {
     wrecked_ = false;
     finished_ = false;
@@ -32,16 +43,19 @@ void TrafficCar::place(Lane& l, float s, float speed) {
     Vec3 dir = projectOnPlane(l.directionAt(s_), up).normalized();
     if (dir.sqrLength() < 0.5f) dir = Vec3::forward();
     transform().setRotation(Quat::lookRotation(dir, up));
-    if (auto* rb = gameObject().getComponent<Rigidbody>()) {
+    if (auto* rb = body()) {
         rb->setVelocity(dir * speed);
         rb->setAngularVelocity({});
     }
     wrecked_ = finished_ = false;
     placed_ = true;
+    sensorGap_ = -1;
+    sensorClock_ = 0;
+    if (TrafficSpawner* sp = spawner_.get()) sp->laneOrderChanged();
 }
 
 void TrafficCar::fixedUpdate() {
-    auto* v = gameObject().getComponent<VehicleController>();
+    VehicleController* v = vehicle();
     Lane* l = lane.get();
     if (!v) return;
     Transform& t = transform();
@@ -85,23 +99,33 @@ void TrafficCar::fixedUpdate() {
         if (TrafficCar* other = sp->carAhead(*this, sensorLength, g)) {
             gap_ = g;
             blocked = true;
-            if (auto* ov = other->gameObject().getComponent<VehicleController>())
+            if (VehicleController* ov = other->vehicle())
                 aheadSpeed = std::max(0.0f, dot(ov->velocity(), t.forward()));
         }
     }
-    // The sensor ray sees everything else (the player, props, cars of other spawners).
-    if (PhysicsWorld* w = PhysicsWorld::find(Engine::current())) {
+    // The sensor ray sees everything else (the player, props, cars of other spawners). It looks
+    // every few steps; in between, what it saw is carried on at the speeds last seen.
+    PhysicsWorld* w = PhysicsWorld::find(Engine::current());
+    if (w && (sensorClock_-- <= 0 || sensorGap_ < safeGap)) {
+        sensorClock_ = std::max(0, sensorEvery - 1);
         RaycastQuery q;
         q.origin = t.position() + t.forward() * (length * 0.5f) + up * 0.1f;
         q.direction = t.forward();
         q.maxDistance = sensorLength;
-        q.ignoreBody = gameObject().getComponent<Rigidbody>();
+        q.ignoreBody = body();
         RaycastHit hit;
-        if (w->raycast(q, hit) && hit.distance < gap_) {
-            gap_ = hit.distance;
-            blocked = true;
-            aheadSpeed = hit.rigidbody ? std::max(0.0f, dot(hit.rigidbody->velocity(), t.forward())) : 0.0f;
+        sensorGap_ = -1;
+        if (w->raycast(q, hit)) {
+            sensorGap_ = hit.distance;
+            sensorSpeed_ = hit.rigidbody ? std::max(0.0f, dot(hit.rigidbody->velocity(), t.forward())) : 0.0f;
         }
+    } else if (sensorGap_ >= 0) {
+        sensorGap_ = std::max(0.0f, sensorGap_ - (speed - sensorSpeed_) * Time::fixedDeltaTime());
+    }
+    if (sensorGap_ >= 0 && sensorGap_ < gap_) {
+        gap_ = sensorGap_;
+        blocked = true;
+        aheadSpeed = sensorSpeed_;
     }
     if (blocked) {
         float room = std::max(0.0f, gap_ - safeGap);

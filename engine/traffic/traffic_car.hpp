@@ -9,6 +9,7 @@
 namespace eng {
 
 class Lane;
+class Rigidbody;
 class TrafficSpawner;
 class VehicleController;
 
@@ -22,6 +23,7 @@ public:
     float sensorLength = 40;    // m of forward sensing
     float comfortBrake = 4;     // m/s^2 it plans to slow with
     float knockOutDistance = 6; // m off the lane that ends its drive
+    int sensorEvery = 3;        // physics steps between forward sensor rays (a driver's reaction time)
 
     float laneDistance() const { return s_; }
     float targetSpeed() const { return target_; }
@@ -33,15 +35,24 @@ public:
     void place(Lane& l, float s, float speed);
     TrafficSpawner* spawner() const { return spawner_.get(); }
     void setSpawner(TrafficSpawner* s) { spawner_.reset(s); }
+    // The car's vehicle root and body, looked up once (the drivers ask every physics step).
+    VehicleController* vehicle() const;
+    Rigidbody* body() const;
     void onEnable() override;
     void fixedUpdate() override;
 
 private:
     float cruise() const;
     Ref<TrafficSpawner> spawner_;
+    mutable Ref<VehicleController> vehicle_;
+    mutable Ref<Rigidbody> body_;
     float s_ = 0;
     float target_ = 0;
     float gap_ = 0;
+    // The forward sensor's last reading, carried between rays: distance and speed of what it saw.
+    float sensorGap_ = -1;
+    float sensorSpeed_ = 0;
+    int sensorClock_ = 0;
     bool wrecked_ = false;
     bool finished_ = false;
     bool placed_ = false;

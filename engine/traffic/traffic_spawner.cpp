@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/traffic/lane.hpp"
 #include "engine/traffic/traffic_car.hpp"
@@ -40,16 +41,72 @@ std::vector<TrafficCar*> TrafficSpawner::activeCars() const {
 
 int TrafficSpawner::activeCount() const { return static_cast<int>(activeCars().size()); }
 
+namespace {
+// How far a car may have moved since its lane order was made (a physics step at 180 km/h is 1 m).
+constexpr float kOrderSlack = 5;
+}  // namespace
+
+const TrafficSpawner::LaneOrder* TrafficSpawner::laneOrder(const Lane* lane) const {
+    PhysicsWorld* w = PhysicsWorld::find(Engine::current());
+    std::int64_t step = w ? w->stepCount() : -2;
+    if (orderDirty_ || step != orderStep_ || step == -2) {
+        for (LaneOrder& o : order_) o.cars.clear();
+        for (auto& c : cars_) {
+            TrafficCar* t = c.get();
+            const Lane* l = t ? t->lane.get() : nullptr;
+            if (!l || !t->gameObject().activeInHierarchy()) continue;
+            auto it = std::find_if(order_.begin(), order_.end(), [&](const LaneOrder& o) { return o.lane == l; });
+            if (it == order_.end()) {
+                order_.push_back({l, {}, 0});
+                it = order_.end() - 1;
+            }
+            it->cars.push_back({t->laneDistance(), t});
+        }
+        for (LaneOrder& o : order_) {
+            std::sort(o.cars.begin(), o.cars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            o.longest = 0;
+            for (auto& [s, t] : o.cars) o.longest = std::max(o.longest, t->length);
+        }
+        order_.erase(std::remove_if(order_.begin(), order_.end(), [](const LaneOrder& o) { return o.cars.empty(); }),
+                     order_.end());
+        orderStep_ = step;
+        orderDirty_ = false;
+    }
+    for (const LaneOrder& o : order_)
+        if (o.lane == lane) return &o;
+    return nullptr;
+}
+
 TrafficCar* TrafficSpawner::carAhead(const TrafficCar& me, float range, float& gap) const {
     Lane* l = me.lane.get();
+    gap = std::max(0.0f, range);
     if (!l) return nullptr;
+    const LaneOrder* order = laneOrder(l);
+    if (!order) return nullptr;
+    const auto& cars = order->cars;
+    float len = l->length();
+    float lap = l->loop ? len : 0.0f;
+    // Only cars from a little behind to the range ahead (plus both lengths) can be the answer;
+    // each is then measured from where it is now, as a walk over every car would.
+    float from = me.laneDistance() - kOrderSlack;
+    float window = range + me.length + order->longest + 2 * kOrderSlack;
+    if (lap > 0) from = l->wrap(from);
+    auto first = std::lower_bound(cars.begin(), cars.end(), from, [](const auto& e, float v) { return e.first < v; });
     TrafficCar* best = nullptr;
     float bestD = range;
-    float len = l->length();
-    for (auto& c : cars_) {
-        TrafficCar* o = c.get();
-        if (!o || o == &me || o->lane.get() != l || !o->gameObject().activeInHierarchy()) continue;
-        float d = Lane::ahead(me.laneDistance(), o->laneDistance(), l->loop ? len : 0.0f) - (me.length + o->length) * 0.5f;
+    size_t start = static_cast<size_t>(first - cars.begin());
+    for (size_t k = 0; k < cars.size(); ++k) {
+        size_t i = start + k;
+        if (i >= cars.size()) {
+            if (lap <= 0) break;
+            i -= cars.size();
+        }
+        float rel = cars[i].first - from;
+        if (rel < 0) rel += lap;
+        if (rel > window) break;
+        TrafficCar* o = cars[i].second;
+        if (o == &me || o->lane.get() != l || !o->gameObject().activeInHierarchy()) continue;
+        float d = Lane::ahead(me.laneDistance(), o->laneDistance(), lap) - (me.length + o->length) * 0.5f;
         if (d > -me.length * 0.5f && d < bestD) {
             bestD = d;
             best = o;

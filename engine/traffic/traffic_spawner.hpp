@@ -38,7 +38,11 @@ public:
     int createdCount() const { return static_cast<int>(cars_.size()); }
     std::vector<TrafficCar*> activeCars() const;
     // The nearest active car ahead of `me` on its lane within `range`; `gap` is bumper to bumper.
+    // Looked up in the cars kept in order along each lane, so the cost does not grow with the
+    // number of cars.
     TrafficCar* carAhead(const TrafficCar& me, float range, float& gap) const;
+    // A car was put somewhere new: the order along the lanes is made again at the next question.
+    void laneOrderChanged() { orderDirty_ = true; }
 
     void awake() override;
     void fixedUpdate() override;
@@ -51,6 +55,18 @@ private:
     void recycle(TrafficCar& car);
     std::vector<Ref<TrafficCar>> cars_;  // every car made, in order
     std::uint32_t rng_ = 1;
+
+    // The active cars of each lane sorted by their distance along it as of the last rebuild
+    // (once a physics step: a car moves well under a metre a step).
+    struct LaneOrder {
+        const Lane* lane = nullptr;
+        std::vector<std::pair<float, TrafficCar*>> cars;
+        float longest = 0;
+    };
+    const LaneOrder* laneOrder(const Lane* lane) const;
+    mutable std::vector<LaneOrder> order_;
+    mutable std::int64_t orderStep_ = -1;
+    mutable bool orderDirty_ = true;
 };
 
 // A traffic car template: the reference car's chassis with a TrafficCar driver and no player

@@ -6,10 +6,12 @@
 //                the target that has it (a named message). "GameObject" with action "setActive"
 //                switches the target object itself on or off.
 //   action       action name
-//   argType      "" or "none", "int", "float", "bool", "string", "object"
+//   argType      "none" (the default), "bool", "int", "float", "string" or "object"
 //   intValue, floatValue, boolValue, stringValue, objectValue: the argument for that type
 // With no argument type the event's own value is passed (a toggle's new state, a slider's new
-// value; nothing for a click), so an action taking that value receives it.
+// value; nothing for a click), so an action taking that value receives it. Scene files are
+// checked when read (checkBinding): a binding that cannot reach an action refuses the file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct ActionBinding {
     Ref<GameObject> target;
     std::string component;
     std::string action;
-    std::string argType;
+    ArgKind argType = ArgKind::None;
     int intValue = 0;
     float floatValue = 0;
     bool boolValue = false;
@@ -32,12 +34,20 @@ struct ActionBinding {
 
     // A binding whose argument is `arg` (empty: none; int, float, bool, string or object).
     static ActionBinding make(GameObject* target, std::string component, std::string action, const Value& arg = {});
-    // The argument to pass, given the event's own value; false (with `error`) for an unknown type.
-    bool argument(const Value& eventValue, Value& out, std::string& error) const;
+    // The argument to pass, given the event's own value.
+    Value argument(const Value& eventValue) const;
 };
 
+// The names scene files give the argument kinds, in ArgKind order.
+const std::vector<std::string>& argKindNames();
+
+// Whether the binding names a registered type and action, and its argument fits that action;
+// `event` is what the widget's event passes (ArgKind::None for a click). The fault names the
+// binding's field it concerns.
+std::optional<RecordFault> checkBinding(const ActionBinding& b, ArgKind event);
+
 // Runs each binding in order (on a copy of the list, so an action may change it). Problems (no
-// target, target destroyed, nothing has the action, bad argument type) are logged with `context`
+// target, target destroyed, nothing has the action) are logged with `context`
 // and skip that binding. Returns how many bindings reached at least one component.
 int invokeBindings(const std::vector<ActionBinding>& bindings, const Value& eventValue, const std::string& context);
 

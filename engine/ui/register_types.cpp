@@ -6,17 +6,28 @@ namespace eng {
 namespace {
 using namespace ui;
 
+// What a widget's event passes to a binding without an argument of its own.
+ArgKind eventArgument(const TypeInfo& owner, const std::string& field) {
+    if (field != "onValueChanged") return ArgKind::None;
+    if (owner.isA(registry().find(typeid(Toggle)))) return ArgKind::Bool;
+    if (owner.isA(registry().find(typeid(Slider)))) return ArgKind::Float;
+    return ArgKind::None;
+}
+
 void registerWidgets() {
     registerRecord<ActionBinding>("ActionBinding")
         .field("target", &ActionBinding::target)
         .field("component", &ActionBinding::component)
         .field("action", &ActionBinding::action)
-        .field("argType", &ActionBinding::argType)
+        .field("argType", &ActionBinding::argType, argKindNames())
         .field("intValue", &ActionBinding::intValue)
         .field("floatValue", &ActionBinding::floatValue)
         .field("boolValue", &ActionBinding::boolValue)
         .field("stringValue", &ActionBinding::stringValue)
-        .field("objectValue", &ActionBinding::objectValue);
+        .field("objectValue", &ActionBinding::objectValue)
+        .check([](const ActionBinding& b, const TypeInfo& owner, const std::string& field) {
+            return checkBinding(b, eventArgument(owner, field));
+        });
 
     registerType<Canvas>("Canvas")
         .field("referenceResolution", &Canvas::referenceResolution)
@@ -117,6 +128,10 @@ void registerWidgets() {
 void registerUiTypes() {
     registerWidgets();
     registerAudioTypes();
+    // Fading is the UI's property: the animator below knows nothing of graphics.
+    addAnimProperty({"alpha", false, [](GameObject& o, const Vec3& v) {
+                         for (Graphic* g : o.getComponentsInChildren<Graphic>(true)) g->color.a = clamp01(v.x);
+                     }});
     registerAnimTypes();
 }
 

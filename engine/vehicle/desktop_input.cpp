@@ -11,6 +11,11 @@ namespace eng {
 namespace {
 std::function<bool(const std::string&)> g_defaultKeys;
 std::function<float(const std::string&)> g_defaultAxes;
+
+// The names asked for every frame, made once.
+const std::string kRight = "right", kD = "d", kLeft = "left", kA = "a", kUp = "up", kW = "w", kDown = "down",
+                  kS = "s", kSpace = "space", kPadA = "pad a", kLeftShift = "left shift",
+                  kRightShift = "right shift", kPadX = "pad x", kHorizontal = "Horizontal", kVertical = "Vertical";
 }  // namespace
 
 void DesktopInput::setDefaultSources(std::function<bool(const std::string&)> keys,
@@ -24,32 +29,33 @@ void DesktopInput::update() {
     const auto& axisValue = this->axisValue ? this->axisValue : g_defaultAxes;
     // With nothing connected it reads nothing, and leaves other drivers' inputs alone.
     if (!keyHeld && !axisValue) return;
-    auto* v = gameObject().getComponent<VehicleController>();
+    if (!vehicle_) vehicle_.reset(gameObject().getComponent<VehicleController>());
+    VehicleController* v = vehicle_.get();
     if (!v) return;
-    auto held = [&](const char* a, const char* b = nullptr, const char* c = nullptr) {
+    auto held = [&](const std::string& a, const std::string& b, const std::string* c = nullptr) {
         if (!keyHeld) return false;
-        return keyHeld(a) || (b && keyHeld(b)) || (c && keyHeld(c));
+        return keyHeld(a) || keyHeld(b) || (c && keyHeld(*c));
     };
-    auto axis = [&](const char* name) {
+    auto axis = [&](const std::string& name) {
         if (!axisValue) return 0.0f;
         float x = axisValue(name);
         return std::isfinite(x) ? clamp(x, -1.0f, 1.0f) : 0.0f;
     };
     float dt = Time::deltaTime();
-    float keyTarget = (held("right", "d") ? 1.0f : 0.0f) - (held("left", "a") ? 1.0f : 0.0f);
+    float keyTarget = (held(kRight, kD) ? 1.0f : 0.0f) - (held(kLeft, kA) ? 1.0f : 0.0f);
     // Keys steer in a ramp (a tap is not full lock); letting go returns at twice the rate.
     float rate = steerSpeed * (keyTarget == 0 || keyTarget * keySteer_ < 0 ? 2.0f : 1.0f);
     keySteer_ = moveTowards(keySteer_, keyTarget, rate * dt);
-    float padSteer = axis("Horizontal");
-    float padPedal = axis("Vertical");
+    float padSteer = axis(kHorizontal);
+    float padPedal = axis(kVertical);
     float steer = std::fabs(padSteer) > std::fabs(keySteer_) ? padSteer : keySteer_;
-    float accel = held("up", "w") ? 1.0f : std::max(0.0f, padPedal);
-    float brake = held("down", "s") ? 1.0f : std::max(0.0f, -padPedal);
+    float accel = held(kUp, kW) ? 1.0f : std::max(0.0f, padPedal);
+    float brake = held(kDown, kS) ? 1.0f : std::max(0.0f, -padPedal);
     v->setSteerInput(steer);
     v->setAccelInput(accel);
     v->setBrakeInput(brake);
-    v->setEbrakeInput(held("space", "pad a") ? 1.0f : 0.0f);
-    v->setBoostButton(held("left shift", "right shift", "pad x"));
+    v->setEbrakeInput(held(kSpace, kPadA) ? 1.0f : 0.0f);
+    v->setBoostButton(held(kLeftShift, kRightShift, &kPadX));
     // In the air the same controls turn the car: steering yaws, the pedals pitch.
     v->setYawInput(steer);
     v->setPitchInput(accel - brake);

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
 
 namespace eng {
+
+class VehicleController;
 
 class DesktopInput : public Component {
 public:
@@ -28,6 +31,7 @@ public:
 
 private:
     float keySteer_ = 0;
+    Ref<VehicleController> vehicle_;  // looked up once: this runs every frame
 };
 
 }  // namespace eng

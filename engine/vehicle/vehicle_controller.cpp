@@ -158,14 +158,29 @@ void VehicleController::prePhysicsStep(float dt) {
     // Suspension for all wheels first: the tyres share the car's mass by load.
     s.totalLoad = 0;
     s.grounded = 0;
+    // Every wheel's ray in one group query: one broad-phase walk per car instead of one per wheel.
+    constexpr int kGroup = 8;
+    RaycastQuery queries[kGroup];
+    RaycastHit hits[kGroup];
+    bool found[kGroup];
+    Wheel* grouped[kGroup];
+    int n = 0;
     for (auto& w : wheels)
         if (Wheel* wh = w.get()) {
             wh->setSteerAngle(steerAngle_ * wh->steerFactor);
-            wh->simulateSuspension(s);
-            if (wh->grounded()) {
-                ++s.grounded;
-                s.totalLoad += wh->load();
+            if (n < kGroup) {
+                grouped[n] = wh;
+                queries[n++] = wh->suspensionQuery(s);
+            } else {
+                wh->simulateSuspension(s);
             }
+        }
+    world->raycastGroup(queries, hits, found, n);
+    for (int i = 0; i < n; ++i) grouped[i]->simulateSuspension(s, found[i] ? &hits[i] : nullptr);
+    for (auto& w : wheels)
+        if (Wheel* wh = w.get(); wh && wh->grounded()) {
+            ++s.grounded;
+            s.totalLoad += wh->load();
         }
     for (auto& w : wheels)
         if (Wheel* wh = w.get()) {

@@ -46,16 +46,24 @@ void Wheel::resetState() {
     groundBody_.reset();
 }
 
-void Wheel::simulateSuspension(const VehicleStep& s) {
-    Vec3 mount = transform().position();
+RaycastQuery Wheel::suspensionQuery(const VehicleStep& s) const {
     RaycastQuery q;
-    q.origin = mount;
+    q.origin = transform().position();
     q.direction = -s.up;
     q.maxDistance = suspensionDistance + radius;
     q.layerMask = s.groundLayers;
     q.ignoreBody = s.body;
+    return q;
+}
+
+void Wheel::simulateSuspension(const VehicleStep& s) {
     RaycastHit hit;
-    grounded_ = s.world->raycast(q, hit);
+    bool found = s.world->raycast(suspensionQuery(s), hit);
+    simulateSuspension(s, found ? &hit : nullptr);
+}
+
+void Wheel::simulateSuspension(const VehicleStep& s, const RaycastHit* groundHit) {
+    grounded_ = groundHit != nullptr;
     if (!grounded_) {
         extension_ = suspensionDistance;
         load_ = 0;
@@ -63,6 +71,7 @@ void Wheel::simulateSuspension(const VehicleStep& s) {
         groundBody_.reset();
         return;
     }
+    const RaycastHit& hit = *groundHit;
     extension_ = clamp(hit.distance - radius, 0.0f, suspensionDistance);
     float compressed = suspensionDistance - extension_;
     float bottomedOut = std::max(0.0f, radius - hit.distance);  // the ground is inside the tyre

@@ -17,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+#include "engine/physics/physics_types.hpp"
 #include "engine/vehicle/vehicle_step.hpp"
 
 namespace eng {
@@ -73,6 +74,10 @@ public:
     // Called by the vehicle root inside the physics step.
     void setSteerAngle(float deg) { steerAngle_ = deg; }
     void simulateSuspension(const VehicleStep& s);
+    // The same in two halves, so the root can cast every wheel's ray in one group: the ray to
+    // cast, then the suspension on its answer (nullptr: nothing under the wheel).
+    RaycastQuery suspensionQuery(const VehicleStep& s) const;
+    void simulateSuspension(const VehicleStep& s, const RaycastHit* hit);
     void simulateTyre(const VehicleStep& s, float driveTorque, float brakeTorqueNow);
     void resetState();
     void lateUpdate() override;

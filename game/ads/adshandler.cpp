@@ -1,18 +1,25 @@
 #include "game/ads/adshandler.hpp"
 
 #include "engine/core/registry.hpp"
+#include "game/flow/names.hpp"
+#include "game/level/kit.hpp"
 
 namespace game {
 
-void adshandler::awake() { eng::dontDestroyOnLoad(&gameObject()); }
-
-adshandler* adshandler::find() {
-    eng::GameObject* o = eng::findWithTag("admob");
-    return o ? o->getComponent<adshandler>() : nullptr;
+void adshandler::awake() {
+    // Exactly one ad object: the splash scene's copy, switched on again on a later visit, goes.
+    for (eng::GameObject* o : eng::findGameObjectsWithTag(tags::admob)) {
+        if (o == &gameObject() || !o->getComponent<adshandler>()) continue;
+        gameObject().setActive(false);
+        eng::destroy(&gameObject());
+        return;
+    }
+    eng::dontDestroyOnLoad(&gameObject());
 }
 
-void adshandler::send(const std::string& message) {
-    if (eng::GameObject* o = eng::findWithTag("admob")) o->sendMessage(message);
+adshandler* adshandler::find() {
+    eng::GameObject* o = eng::findWithTag(tags::admob);
+    return o ? o->getComponent<adshandler>() : nullptr;
 }
 
 void adshandler::CacheInterstitialNew() {
@@ -65,19 +72,14 @@ bool adshandler::HasVideoAdsAchievement() const {
 void adshandler::ShowAdsWithDelay() { startRoutine(DelayAds_(1.0f)); }
 void adshandler::ShowAdsWithDelay_V_Int() { startRoutine(DelayAds_Video_interstitial(1.0f)); }
 
+// Both delayed chains count from their start value up to 2: about a second of game time.
 eng::Routine adshandler::DelayAds_(float counter) {
-    while (counter < 2.0f) {
-        counter += eng::Time::deltaTime();
-        co_await eng::EndOfFrame{};
-    }
+    co_await kit::endOfFrameCountdown(2.0f - counter);
     ShowHiddenObjectGames();
 }
 
 eng::Routine adshandler::DelayAds_Video_interstitial(float counter) {
-    while (counter < 2.0f) {
-        counter += eng::Time::deltaTime();
-        co_await eng::EndOfFrame{};
-    }
+    co_await kit::endOfFrameCountdown(2.0f - counter);
     if (HasVideoAdsAchievement())
         ShowVideoAdsAchievement();
     else

@@ -33,7 +33,6 @@ public:
 
     // The ad object in the running game, or nullptr (before consent, or a scene opened directly).
     static adshandler* find();
-    static void send(const std::string& message);
     static void registerType();
 
 private:

@@ -1,35 +1,66 @@
 #include "game/ads/check_internet_connection.hpp"
 
 #include "engine/core/registry.hpp"
-#include "engine/net/http.hpp"
 #include "engine/services/build_settings.hpp"
+#include "engine/ui/utf8.hpp"
 
 namespace game {
+namespace {
 
-static constexpr size_t kProbeChars = 80;
+constexpr size_t kProbeChars = 80;
 
-std::string CheckInernetConnection::GetHtmlFromUri(const std::string& resource) {
+eng::net::HttpOptions probeOptions() {
     eng::net::HttpOptions opts;
-    // A bounded wait: the probe blocks the frame, so it must never block it for ever.
+    // A bounded wait, so the worker (and a blocking caller) never waits for ever.
     double timeout = eng::BuildSettings::global().getNumber("probe.timeout_seconds");
     if (timeout > 0) {
         opts.totalTimeoutSeconds = timeout;
         opts.connectTimeoutSeconds = timeout;
     }
-    opts.maxBodyBytes = 64 * 1024;
-    eng::net::HttpResult r = eng::net::httpGet(resource, opts);
+    // Only the page's start matters: 80 characters take at most four bytes each. Reading stops
+    // there, so a long page is not a failure.
+    opts.maxBodyBytes = kProbeChars * 4;
+    opts.truncateLongBody = true;
+    return opts;
+}
+
+// The first 80 characters (code points, not bytes) of a good answer, padded with zero characters.
+std::string firstCharacters(const eng::net::HttpResult& r) {
     if (!r.ok() || r.status < 200 || r.status > 298) return "";
-    std::string out(kProbeChars, '\0');
-    std::copy_n(r.body.begin(), std::min(kProbeChars, r.body.size()), out.begin());
+    std::u32string chars = eng::ui::decodeUtf8(r.body);
+    if (chars.size() > kProbeChars) chars.resize(kProbeChars);
+    std::string out = eng::ui::encodeUtf8(chars);
+    out.append(kProbeChars - chars.size(), '\0');
     return out;
 }
 
+}  // namespace
+
+std::string CheckInernetConnection::GetHtmlFromUri(const std::string& resource) {
+    return firstCharacters(eng::net::httpGet(resource, probeOptions()));
+}
+
 void CheckInernetConnection::CheckConnection() {
-    auto& settings = eng::BuildSettings::global();
-    std::string html = GetHtmlFromUri(settings.getString("probe.url"));
+    request_ = eng::net::HttpRequest::start(eng::BuildSettings::global().getString("probe.url"), probeOptions());
+}
+
+void CheckInernetConnection::update() {
+    if (request_ && request_->done()) {
+        apply(firstCharacters(request_->result()));
+        request_.reset();
+    }
+}
+
+void CheckInernetConnection::finishProbe() {
+    if (!request_) return;
+    request_->wait();
+    update();
+}
+
+void CheckInernetConnection::apply(const std::string& html) {
     if (html.empty()) {
         isConnected = false;
-    } else if (html.find(settings.getString("probe.marker")) != std::string::npos) {
+    } else if (html.find(eng::BuildSettings::global().getString("probe.marker")) != std::string::npos) {
         isConnected = true;
     }
 }

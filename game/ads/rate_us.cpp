@@ -3,6 +3,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
+#include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 eng::Ref<RateUs> RateUs::_instance;
 
 void RateUs::onEnable() {
-    LevelInfoPanel = eng::findObject("LevelInfoPanel");
+    LevelInfoPanel = eng::findObject(names::LevelInfoPanel);
     if (!LevelInfoPanel) eng::log::warn("RateUs: no active object named \"LevelInfoPanel\" in this scene");
 }
 

@@ -12,8 +12,10 @@ void RateUsManager::awake() {
     if (androidStoreUrl.empty()) androidStoreUrl = settings.getString("urls.rate_prompt_android");
     if (iosStoreUrl.empty()) iosStoreUrl = settings.getString("urls.rate_prompt_ios");
     if (acceptUrl.empty()) acceptUrl = settings.getString("urls.rate_prompt_accept");
-    // Runs when the scene's objects are created, before the main menu's first start.
-    if (eng::Prefs::getInt(keys::RatePopUp, 10) != 10) gameObject().setActive(false);
+    // Runs when the scene's objects are created, before the main menu's first start. A player who
+    // chose "Never" (counter -1) is not asked again.
+    if (eng::Prefs::getInt(keys::RatePopUp, 10) != 10 || eng::Prefs::getInt(keys::NUMOFLEVELPLAYED, 2) == kNever)
+        gameObject().setActive(false);
 }
 
 void RateUsManager::OnClickedYes() {
@@ -25,12 +27,15 @@ void RateUsManager::OnClickedYes() {
 void RateUsManager::OnClickedLater() { gameObject().setActive(false); }
 
 void RateUsManager::OnClickedNever() {
-    eng::Prefs::setInt(keys::NUMOFLEVELPLAYED, -1);
+    eng::Prefs::setInt(keys::NUMOFLEVELPLAYED, kNever);
     eng::Prefs::save();
+    gameObject().setActive(false);
 }
 
 void RateUsManager::CheckIfPromptRateDialogue() {
-    int count = eng::Prefs::getInt(keys::NUMOFLEVELPLAYED, 2) + 1;
+    int stored = eng::Prefs::getInt(keys::NUMOFLEVELPLAYED, 2);
+    if (stored == kNever) return;  // counting on would undo the player's "Never"
+    int count = stored + 1;
     eng::log::info("Count", count);
     if (count <= NumberOfLevelPlayedToShowRateUs) eng::Prefs::setInt(keys::NUMOFLEVELPLAYED, count);
     eng::Prefs::save();

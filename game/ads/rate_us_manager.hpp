@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's rate prompt. It shows itself only while "RatePopUp" is 10; accepting sets the
-// counter to 1, and every main-menu start adds 1 until it is 10 again.
+// counter to 1, and every main-menu start adds 1 until it is 10 again. "Never" stores -1 in
+// "NUMOFLEVELPLAYED" and the prompt stays hidden from then on.
 #include <string>
 
 #include "engine/core/api.hpp"
@@ -10,6 +11,7 @@ namespace game {
 
 class RateUsManager : public eng::Component {
 public:
+    static constexpr int kNever = -1;
     int NumberOfLevelPlayedToShowRateUs = 30;
     std::string androidStoreUrl;  // from the build settings when empty
     std::string iosStoreUrl;

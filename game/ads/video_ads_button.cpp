@@ -10,8 +10,16 @@ void VideoAdsButton::start() {
     if (btn) btn->interactable = false;
 }
 
-void VideoAdsButton::onEnable() { invokeRepeating("HasVideoAds", 0.5f, 0.5f); }
-void VideoAdsButton::onDisable() { cancelInvoke("HasVideoAds"); }
+// Polled on real time: the button often sits on a panel shown while time is stopped (win, pause).
+void VideoAdsButton::onEnable() { poll_ = startRoutine(pollRoutine()); }
+void VideoAdsButton::onDisable() { stopRoutine(poll_); }
+
+eng::Routine VideoAdsButton::pollRoutine() {
+    for (;;) {
+        co_await eng::WaitRealSeconds{0.5f};
+        HasVideoAds();
+    }
+}
 
 void VideoAdsButton::HasVideoAds() {
     if (handler_ && btn) btn->interactable = handler_->HasVideoAdsAchievement_rewarded();

@@ -1,6 +1,6 @@
 #pragma once
 // A button offering a rewarded video: interactable while a video is ready (polled twice a
-// second), paying its reward into a settings key at the moment the video is requested.
+// second of real time), paying its reward into a settings key at the moment the video is requested.
 #include <string>
 
 #include "engine/core/api.hpp"
@@ -25,6 +25,8 @@ public:
 
 private:
     eng::Ref<adshandler> handler_;
+    eng::RoutineHandle poll_;
+    eng::Routine pollRoutine();
 };
 
 }  // namespace game

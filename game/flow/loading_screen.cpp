@@ -1,5 +1,6 @@
 #include "game/flow/loading_screen.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 
 namespace game {
@@ -7,9 +8,14 @@ namespace game {
 void LoadingScreen::LoadLevel(std::string sceneindex) { startRoutine(loadRoutine(std::move(sceneindex))); }
 
 eng::Routine LoadingScreen::loadRoutine(std::string sceneName) {
-    // An unknown name is reported by the engine; the canvas then stays up with an empty bar.
     std::shared_ptr<eng::AsyncLoad> op = eng::SceneManager::loadSceneAsync(sceneName);
-    if (!op) co_return;
+    if (!op) {
+        // A canvas left up would cover the screen and swallow input: the player stays where he is.
+        eng::log::error("loading canvas: no scene \"", sceneName, "\" in the build; staying in \"",
+                        eng::SceneManager::activeScene().name(), "\"");
+        eng::destroy(&gameObject());
+        co_return;
+    }
     while (!op->isDone()) {
         // The engine's progress stops at 0.9 until the scene is switched in: full bar there.
         if (progressBar) progressBar->setFillAmount(eng::clamp01(op->progress() / 0.9f));

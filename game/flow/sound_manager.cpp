@@ -7,7 +7,12 @@ namespace game {
 eng::Ref<soundManager> soundManager::_instance;
 
 void soundManager::awake() {
-    if (_instance) return;  // a later copy stays in its scene; nobody reaches it
+    if (_instance) {
+        // A later copy (the menu scene holds one) stays in its scene, unreached, and silent: its
+        // sources would otherwise play beside the manager's own.
+        resetAll();
+        return;
+    }
     _instance = this;
     eng::dontDestroyOnLoad(&gameObject());
 }

@@ -6,6 +6,8 @@
 #include "engine/ads/unit_network.hpp"
 #include "game/ads/adshandler.hpp"
 #include "game/ads/video_ads_button.hpp"
+#include "game/flow/names.hpp"
+#include "game/level/kit.hpp"
 #include "game_fixture.hpp"
 
 using namespace eng;
@@ -177,13 +179,28 @@ TEST_F(AdObject, DelayedChainsWaitASecondOfGameTime) {
 
 TEST_F(AdObject, SendersSkipQuietlyWithoutTheAdObject) {
     EXPECT_EQ(adshandler::find(), nullptr);
-    adshandler::send("ShowAdsMainMenu");
+    EXPECT_FALSE(kit::sendAdvert(messages::ShowAdsMainMenu));
     makeAdObject(true);
     adObject->setActive(false);  // before consent the ad object is off: look-ups miss it
     EXPECT_EQ(adshandler::find(), nullptr);
     adObject->setActive(true);
     EXPECT_EQ(adshandler::find(), handler);
     EXPECT_EQ(adObject->scene(), &engine.persistentScene());
+}
+
+TEST_F(AdObject, VideoButtonComesOnWhileTimeIsStopped) {
+    makeAdObject(true);
+    seconds(3);  // the networks fill
+    Time::setTimeScale(0);  // a win or pause panel
+    GameObject* b = engine.createObject("VideoButton");
+    auto* button = b->addComponent<ui::Button>();
+    auto* vb = b->addComponent<VideoAdsButton>();
+    vb->btn = button;
+    frames(1);
+    EXPECT_FALSE(button->interactable);
+    seconds(0.6);
+    EXPECT_TRUE(button->interactable);
+    Time::setTimeScale(1);
 }
 
 TEST_F(AdObject, VideoButtonPaysOnlyWhenAVideoIsThere) {

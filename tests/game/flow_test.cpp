@@ -161,17 +161,15 @@ TEST_F(Loading, TheBarFillsAndTheCanvasGoesWithTheOldScene) {
     EXPECT_FLOAT_EQ(fills.back(), 1.0f);  // full at 90 % of the engine's progress
 }
 
-TEST_F(Loading, AnUnknownSceneLeavesTheCanvasUpWithAnEmptyBar) {
+TEST_F(Loading, AnUnknownSceneRemovesTheCanvasAndKeepsThePlayerWhereHeIs) {
     engine.openSceneNow(*engine.findBuildEntry("Main Menu"));
     frames(1);
-    log::Capture cap;
-    GameObject* canvas = makeCanvas();
+    expectError("Level 99");  // the unknown scene is reported
+    Ref<GameObject> canvas(makeCanvas());
     canvas->sendMessage("LoadLevel", Value("Level 99"));
-    seconds(1);
+    frames(2);
     EXPECT_EQ(engine.activeScene().name(), "Main Menu");
-    EXPECT_TRUE(canvas->activeInHierarchy());
-    EXPECT_FLOAT_EQ(canvas->child(0)->getComponent<ui::Image>()->fillAmount(), 0.0f);
-    EXPECT_TRUE(cap.contains("Level 99"));
+    EXPECT_FALSE(canvas);  // nothing left covering the screen
 }
 
 TEST_F(Flow, TheSoundManagerStaysUniqueAcrossMenuVisits) {
@@ -187,6 +185,12 @@ TEST_F(Flow, TheSoundManagerStaysUniqueAcrossMenuVisits) {
     frames(2);
     EXPECT_EQ(soundManager::_instance.get(), first);
     EXPECT_EQ(engine.findObjectsOfType<soundManager>().size(), 2u);  // the menu's own copy stays unused
+    soundManager::play(&soundManager::mm);
+    frames(1);
+    int playing = 0;
+    for (AudioSource* src : engine.findObjectsOfType<AudioSource>())
+        if (src->isPlaying()) ++playing;
+    EXPECT_EQ(playing, 1);  // the copy in the reopened menu is silent
     // Only the menu music plays after resetAll + show, whatever played before.
     first->es->gameObject().setActive(true);
     soundManager::play(&soundManager::mm);
@@ -194,6 +198,19 @@ TEST_F(Flow, TheSoundManagerStaysUniqueAcrossMenuVisits) {
     EXPECT_FALSE(first->es->isPlaying());
     EXPECT_FALSE(first->gp->gameObject().activeSelf());
     EXPECT_FALSE(first->lc->gameObject().activeSelf());
+}
+
+TEST_F(Flow, ReopeningTheSplashKeepsOneAdObject) {
+    Prefs::setInt("ConsentPopUp", 1);
+    launch();
+    Ref<GameObject> first(findWithTag("admob"));
+    ASSERT_TRUE(first);
+    seconds(0.5);
+    engine.loadScene("Splash");
+    frames(2);
+    EXPECT_EQ(engine.findGameObjectsWithTag("admob").size(), 1u);
+    EXPECT_EQ(findWithTag("admob"), first.get());
+    EXPECT_EQ(engine.findObjectsOfType<adshandler>(true).size(), 1u);
 }
 
 TEST_F(Flow, SoundUsersSkipWithoutAManager) {

@@ -5,11 +5,12 @@
 #include "app/game_app.hpp"
 #include "engine/input/input.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
+#include "error_watch.hpp"
 
 using namespace eng;
 
 namespace {
-struct FreeRoam : ::testing::Test {
+struct FreeRoam : ::testing::Test, gametest::ErrorWatch {
     app::GameApp game{config()};
     static app::AppConfig config() {
         app::AppConfig c;

@@ -39,7 +39,8 @@ TEST_P(ProbeAnswers, SetTheFlagAsTheStatusAndMarkerSay) {
     GameObject* cam = engine.createObject("Main Camera");
     auto* probe = cam->addComponent<CheckInernetConnection>();
     probe->isConnected = c.startConnected;
-    frames(1);  // the probe runs when it first starts
+    frames(1);  // the probe starts when it first starts
+    probe->finishProbe();
     EXPECT_EQ(probe->isConnected, c.expect);
 }
 
@@ -52,6 +53,11 @@ const ProbeCase kProbeCases[] = {
     {"NoMarkerLeavesTheFlagOff", 200, "hello", false, false},
     {"MarkerAfter80CharactersIsMissed", 200, std::string(75, 'x') + "stuntline-online", false, false},
     {"MarkerEndingAtCharacter80", 200, std::string(64, 'x') + "stuntline-online", false, true},
+    // Characters, not bytes: 64 two-byte characters put the marker's end at character 80.
+    {"MarkerEndingAtCharacter80OfTwoByteCharacters", 200, []{ std::string s; for (int i = 0; i < 64; ++i) s += "\xc3\xa9"; return s; }() + "stuntline-online", false, true},
+    {"MarkerPastCharacter80OfTwoByteCharacters", 200, []{ std::string s; for (int i = 0; i < 65; ++i) s += "\xc3\xa9"; return s; }() + "stuntline-online", false, false},
+    // Only the start is read: a long page is not a failure.
+    {"LongPageWithTheMarkerFirst", 200, "stuntline-online" + std::string(100 * 1024, 'x'), false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Probe, ProbeAnswers, ::testing::ValuesIn(kProbeCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -66,9 +72,34 @@ TEST_F(Probe, UnreachableOrSilentServersEndNotConnectedWithinTheirBound) {
         auto* probe = engine.createObject("Cam")->addComponent<CheckInernetConnection>();
         probe->isConnected = true;
         frames(1);
+        probe->finishProbe();
         EXPECT_FALSE(probe->isConnected);
     }
     EXPECT_EQ(CheckInernetConnection::GetHtmlFromUri("file:///etc/passwd"), "");
+}
+
+TEST_F(Probe, ASilentServerNeverHoldsAFrame) {
+    config("probe.timeout_seconds", "30");
+    nettest::TestHttpServer server;
+    server.route("/slow", nettest::Reply::silent());
+    config("probe.url", server.url("/slow"));
+    auto* probe = engine.createObject("Cam")->addComponent<CheckInernetConnection>();
+    frames(30);
+    // Thirty frames ran while the answer, bounded at 30 s, is still out: none of them waited.
+    EXPECT_TRUE(probe->probing());
+    EXPECT_FALSE(probe->isConnected);
+}
+
+TEST_F(Probe, AnAnswerForADestroyedProbeIsDropped) {
+    nettest::TestHttpServer server;
+    server.route("/p", nettest::Reply::page(200, "OK", "stuntline-online"));
+    config("probe.url", server.url("/p"));
+    config("probe.marker", "stuntline-online");
+    GameObject* o = engine.createObject("Cam");
+    o->addComponent<CheckInernetConnection>();
+    frames(1);
+    engine.destroyImmediate(o);
+    frames(2);  // the worker finishes on its own; nothing reaches the gone component
 }
 
 TEST_F(Probe, TheResultIsEightyCharactersPaddedWithZeros) {
@@ -166,7 +197,14 @@ TEST_F(Rating, NeverAndThePlayCounter) {
     m->OnClickedNever();
     EXPECT_EQ(Prefs::getInt("NUMOFLEVELPLAYED", 2), -1);
     EXPECT_FALSE(engine.prefs().hasPending());  // written to disk at once
-    EXPECT_TRUE(m->gameObject().activeSelf());  // never does not hide the prompt
+    EXPECT_FALSE(m->gameObject().activeSelf());
+    m->CheckIfPromptRateDialogue();  // counting on must not undo "Never"
+    EXPECT_EQ(Prefs::getInt("NUMOFLEVELPLAYED", 2), -1);
+    // Never again, whatever the pacing counter says.
+    Prefs::setInt("RatePopUp", 10);
+    GameObject* again = engine.createObject("Prompt");
+    again->addComponent<RateUsManager>();
+    EXPECT_FALSE(again->activeSelf());
 }
 
 TEST(SharedLevelState, ResetAndTheDriftSubLevel) {
@@ -192,9 +230,8 @@ TEST(SharedLevelState, ResetAndTheDriftSubLevel) {
     EXPECT_EQ(l->currentLevel()->levelTarget, 900);
     Prefs::setInt("missionSelect", 12);
     g.engine.createObject("Other")->addComponent<LevelsManagement>();
-    log::Capture cap;
+    g.expectError("no level record");
     EXPECT_EQ(g.engine.findObjectOfType<LevelsManagement>()->currentLevel(), nullptr);
-    EXPECT_TRUE(cap.contains("no level record"));
 }
 
 }  // namespace

@@ -278,3 +278,53 @@ TEST_F(Traffic, ABusyRoadRunsTheSameTwice) {
     EXPECT_GT(a.size(), 7u * 10);
     EXPECT_EQ(a, b);
 }
+
+// The car ahead comes from the cars kept in order along each lane; it must be what a walk over
+// every car finds, on a crowded ring where cars pass the lap's seam and new cars keep arriving.
+TEST_F(Traffic, TheCarAheadIsTheNearestOfAllCarsOnTheLane) {
+    Lane* road = ring("Ring", 60);
+    Lane* other = ring("Other", 90);
+    GameObject* sp = engine.createObject("Spawner");
+    auto* spawner = sp->addComponent<TrafficSpawner>();
+    spawner->templates = {engine.loadTemplate("Taxi Traffic")};
+    spawner->maxCars = 40;
+    spawner->minSpawnDistance = 0;
+    spawner->spawnRadius = 200;
+    spawner->despawnRadius = 300;
+    spawner->spacing = 7;
+    spawner->spawnsPerStep = 3;
+    int compared = 0, found = 0;
+    drive(6, [&] {
+        std::vector<TrafficCar*> cars = spawner->activeCars();
+        for (TrafficCar* me : cars) {
+            Lane* l = me->lane.get();
+            if (!l) continue;
+            float lap = l->loop ? l->length() : 0.0f;
+            TrafficCar* want = nullptr;
+            float wantD = me->sensorLength;
+            for (TrafficCar* o : cars) {
+                if (o == me || o->lane.get() != l) continue;
+                float d = Lane::ahead(me->laneDistance(), o->laneDistance(), lap) - (me->length + o->length) * 0.5f;
+                if (d > -me->length * 0.5f && d < wantD) {
+                    wantD = d;
+                    want = o;
+                }
+            }
+            float gap = 0;
+            TrafficCar* got = spawner->carAhead(*me, me->sensorLength, gap);
+            ++compared;
+            found += got != nullptr;
+            if (got != want) {
+                // Two cars exactly as far ahead may come in either order; the gap is what counts.
+                ASSERT_TRUE(got && want) << "step with " << cars.size() << " cars";
+                float gotD = Lane::ahead(me->laneDistance(), got->laneDistance(), lap) - (me->length + got->length) * 0.5f;
+                ASSERT_FLOAT_EQ(gotD, wantD);
+            }
+            EXPECT_FLOAT_EQ(gap, std::max(0.0f, wantD));
+        }
+    });
+    EXPECT_EQ(spawner->activeCount(), 40);
+    EXPECT_GT(found, compared / 2);  // a crowded road: most cars have someone ahead
+    (void)road;
+    (void)other;
+}

@@ -20,7 +20,7 @@ struct Anim : ::testing::Test, UiFixture {
     static AnimTrack track(const std::string& target, const std::string& prop, std::vector<AnimKey> keys, bool loop = false) {
         AnimTrack t;
         t.target = target;
-        t.property = prop;
+        t.property = animPropertyIndex(prop);
         t.keys = std::move(keys);
         t.loop = loop;
         return t;
@@ -124,7 +124,7 @@ TEST_F(Anim, StatesDescribedByNameAsInSceneFiles) {
     };
     RecordValue open{"AnimTrack",
                      {{"target", Value("Arm")},
-                      {"property", Value("rotation")},
+                      {"property", Value(animPropertyIndex("rotation"))},
                       {"keys", Value(ValueList{key(0, {0, 0, 0}), key(0.5f, {0, 0, -80})})}}};
     RecordValue state{"AnimState", {{"name", Value("PollOpen")}, {"tracks", Value(ValueList{Value(open)})}}};
     RecordValue close{"AnimState", {{"name", Value("PollClose")}}};
@@ -143,6 +143,6 @@ TEST_F(Anim, StatesDescribedByNameAsInSceneFiles) {
     anim->states.push_back({"Odd", {track("Nope", "position", {{0, {}}}), track("Arm", "colour", {{0, {}}})}, 1});
     anim->play("Odd");
     EXPECT_TRUE(logs.contains("no child 'Nope'"));
-    EXPECT_TRUE(logs.contains("unknown property 'colour'"));
+    EXPECT_TRUE(logs.contains("no property number -1"));
     frames(2);  // and nothing breaks while it plays
 }

@@ -80,7 +80,7 @@ TEST_F(Registration, ACopiedTreeKeepsEveryWidgetsState) {
     sound->setVolume(0.4f);
     sound->pitch = 1.5f;
     auto* anim = tmpl->addComponent<Animator>();
-    anim->states = {{"Pulse", {{"Label", "scale", {{0, {1, 1, 1}}, {1, {2, 2, 2}}}, true}}, 2}};
+    anim->states = {{"Pulse", {{"Label", animPropertyIndex("scale"), {{0, {1, 1, 1}}, {1, {2, 2, 2}}}, true}}, 2}};
     anim->defaultState = "Pulse";
     anim->setInteger("State", 4);
 

@@ -227,13 +227,12 @@ TEST_F(Widgets, BrokenBindingsAreLoggedAndSkipped) {
     doomed->addComponent<Receiver>();
     ActionBinding noTarget;
     noTarget.action = "ping";
-    ActionBinding badType = bind("setInt");
-    badType.argType = "number";
+    ActionBinding wrongArg = bind("setInt", Value("five"));
     b->onClick = {noTarget,
                   ActionBinding::make(doomed, "Receiver", "ping"),
                   bind("fly"),
                   bind("ping", {}, "Spaceship"),
-                  badType,
+                  wrongArg,
                   bind("fly", {}, ""),
                   bind("setInt", Value(5))};
     engine.destroy(doomed);
@@ -242,7 +241,7 @@ TEST_F(Widgets, BrokenBindingsAreLoggedAndSkipped) {
     click(screen({0, 0}));
     EXPECT_EQ(calls(), Calls{"int:5"});  // the good one still runs
     for (const char* text : {"has no target", "was destroyed", "no action 'fly'", "'Spaceship' is not a registered",
-                             "unknown argument type 'number'", "has the action 'fly'"})
+                             "expects int, got string", "has the action 'fly'"})
         EXPECT_TRUE(logs.contains(text)) << text;
 }
 
@@ -266,7 +265,7 @@ TEST_F(Widgets, BindingsFilledByNameAreCopiedWithTheirTargets) {
     RecordValue rec;
     rec.type = "ActionBinding";
     rec.fields = {{"target", Value(Ref<GameObject>(target))}, {"component", Value("Receiver")},
-                  {"action", Value("setInt")}, {"argType", Value("int")}, {"intValue", Value(7)}};
+                  {"action", Value("setInt")}, {"argType", Value(static_cast<int>(ArgKind::Int))}, {"intValue", Value(7)}};
     std::string error;
     ASSERT_TRUE(setField(*b, "onClick", Value(ValueList{Value(rec)}), &error)) << error;
     ASSERT_EQ(b->onClick.size(), 1u);

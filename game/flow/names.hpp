@@ -1,0 +1,64 @@
+#pragma once
+// The names scripts meet each other by: tags, object names they look up, and named messages.
+// Each is written once here; tests/game/names_test.cpp checks every message against the registry
+// and every tag and object name against the shipped scene files, so a misspelling fails a test
+// instead of silently finding nothing. A new name goes into its group and its list.
+#include <array>
+
+namespace game::tags {
+
+inline constexpr const char* LevelManager = "LevelManager";  // the level controller
+inline constexpr const char* admob = "admob";                // the persistent ad object
+inline constexpr const char* Car = "Car";                    // the root of the player's car
+
+inline constexpr std::array all{LevelManager, admob, Car};
+
+}  // namespace game::tags
+
+namespace game::names {
+
+inline constexpr const char* LevelCompletePopUp = "LevelComplete PopUp";  // the pop-up container
+inline constexpr const char* LevelInfoPanel = "LevelInfoPanel";           // first child: the task panel
+
+inline constexpr std::array all{LevelCompletePopUp, LevelInfoPanel};
+
+}  // namespace game::names
+
+namespace game::messages {
+
+// To the loading canvas, with the scene name.
+inline constexpr const char* LoadLevel = "LoadLevel";
+
+// To the ad object.
+inline constexpr const char* CacheInterstitialNew = "CacheInterstitialNew";
+inline constexpr const char* ShowAdsMainMenu = "ShowAdsMainMenu";
+inline constexpr const char* ShowVideoAdsAchievement = "ShowVideoAdsAchievement";
+inline constexpr const char* ShowVideoAdsAchievement_rewarded = "ShowVideoAdsAchievement_rewarded";
+inline constexpr const char* ShowVideoUAds = "ShowVideoUAds";
+inline constexpr const char* ShowAdsWithDelay = "ShowAdsWithDelay";
+inline constexpr const char* ShowAdsWithDelay_V_Int = "ShowAdsWithDelay_V_Int";
+inline constexpr const char* Show_More_Apps = "Show_More_Apps";
+inline constexpr const char* ShowPauseAds = "ShowPauseAds";
+inline constexpr const char* ShowVideoAdsAchievement_Unawarded = "ShowVideoAdsAchievement_Unawarded";
+
+inline constexpr std::array all{LoadLevel,
+                                CacheInterstitialNew,
+                                ShowAdsMainMenu,
+                                ShowVideoAdsAchievement,
+                                ShowVideoAdsAchievement_rewarded,
+                                ShowVideoUAds,
+                                ShowAdsWithDelay,
+                                ShowAdsWithDelay_V_Int,
+                                Show_More_Apps,
+                                ShowPauseAds,
+                                ShowVideoAdsAchievement_Unawarded};
+
+// Sent by the mission screens, but no script handles them: they do nothing, on purpose. The test
+// keeps them unhandled, so one that gains a handler moves to the list above.
+inline constexpr const char* ShowVideoAdsAchievement_Orvek = "ShowVideoAdsAchievement_Orvek";
+inline constexpr const char* Intertial = "Intertial";
+inline constexpr const char* UAdsOrvek = "UAdsOrvek";
+
+inline constexpr std::array unhandled{ShowVideoAdsAchievement_Orvek, Intertial, UAdsOrvek};
+
+}  // namespace game::messages
