@@ -494,7 +494,8 @@ bool GlRenderer::makeShadowMap() {
     shadowSize_ = std::clamp(options_.shadowMapSize, 256, 4096);
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits over the 300 m the map spans along the light are 5 mm steps: plenty, at half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -613,7 +614,8 @@ bool GlRenderer::ensureTargets(int w, int h) {
         releaseTargets();
         if (mode == Antialiasing::None) break;
     }
-    log::warn("Renderer: no offscreen target; drawing straight to the window (screenshots only before the swap)");
+    log::warn("Renderer: no offscreen target; drawing straight to the window (no depth test there, screenshots only "
+              "before the swap)");
     offscreen_ = false;
     return false;
 }
