@@ -136,7 +136,9 @@ Options:
   --verbose            print every log line (a script run prints warnings and errors only)
 
 Runs other than --script keep the settings store in $XDG_DATA_HOME/stuntline/settings.db
-(~/.local/share/stuntline/) and log to $XDG_STATE_HOME/stuntline/stuntline.log.
+(~/.local/share/stuntline/) and log to $XDG_STATE_HOME/stuntline/stuntline.log (rotated at
+1 MiB, the last three kept). A copy started while another runs plays on a read-only view of
+the settings and saves nothing.
 )";
 }
 

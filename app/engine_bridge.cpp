@@ -27,18 +27,6 @@ eng::Collider* colliderOf(eng::GameObject& obj, bool trigger) {
 
 }  // namespace
 
-void registerEngineTypes() {
-    eng::registerCoreTypes();
-    eng::registerPhysicsTypes();
-    eng::registerVehicleTypes();
-    eng::registerTrafficTypes();
-    eng::registerUiTypes();
-    eng::registerRenderTypes();
-    // Desktop driving reads the input module's keys (window or scenario `key` alike).
-    eng::DesktopInput::setDefaultSources([](const std::string& key) { return eng::Input::getKey(key); },
-                                         [](const std::string& axis) { return eng::Input::getAxis(axis); });
-}
-
 void ensureEngineSystems(eng::Engine& engine) {
     // A fresh start: no key, touch or pointer of the previous run carries over.
     eng::Input::reset();
@@ -88,6 +76,11 @@ std::string setVelocity(eng::GameObject& obj, const eng::Vec3& v) {
 
 std::string pressKey(const std::string& name) {
     eng::Input::pressKey(name);
+    return {};
+}
+
+std::string holdKey(const std::string& name, bool down) {
+    eng::Input::setKeyHeld(name, down);
     return {};
 }
 

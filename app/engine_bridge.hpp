@@ -9,8 +9,6 @@
 
 namespace app {
 
-// Every engine component type (core; physics, UI and audio as they are built in).
-void registerEngineTypes();
 // The systems a launched game runs each frame besides the ad networks.
 void ensureEngineSystems(eng::Engine& engine);
 
@@ -23,6 +21,8 @@ std::string deliverCollision(eng::GameObject& a, eng::GameObject& b);
 std::string placeBody(eng::GameObject& obj);
 std::string setVelocity(eng::GameObject& obj, const eng::Vec3& v);
 std::string pressKey(const std::string& name);
+// Holds the key down (or lets it go) from the next frame on.
+std::string holdKey(const std::string& name, bool down);
 std::string setAcceleration(const eng::Vec3& a);
 // The text of the object's UI text.
 std::string uiText(eng::GameObject& obj, std::string& out);

@@ -5,13 +5,14 @@
 #include <map>
 #include <filesystem>
 
-#include "app/ads_config.hpp"
 #include "app/engine_bridge.hpp"
-#include "app/settings_schema.hpp"
 #include "engine/ads/ad_networks.hpp"
 #include "engine/ads/ads_system.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/platform/engine_types.hpp"
+#include "game/ads/ad_networks_config.hpp"
+#include "game/flow/build_config.hpp"
 #include "game/register.hpp"
 
 #ifndef STUNTLINE_SOURCE_DIR
@@ -48,6 +49,7 @@ public:
     }
     std::string describe() const override { return real_->describe(); }
     std::string lastError() const override { return real_->lastError(); }
+    bool writable() const override { return real_->writable(); }
 
 private:
     std::shared_ptr<eng::StoreBackend> real_;
@@ -57,18 +59,11 @@ private:
 
 }  // namespace
 
-void declareSettingsOnce() {
-    static bool declared = false;
-    if (declared) return;
-    declared = true;
-    declareGameSettings(eng::BuildSettings::global());
-}
-
 void registerAllTypes(void (*extra)()) {
     static bool done = false;
     if (done) return;
     done = true;
-    registerEngineTypes();
+    eng::registerEngineTypes();
     registerGameTypes();
     if (extra) extra();
 }
@@ -92,7 +87,7 @@ std::string defaultAssetsDir(const std::string& argv0) {
 
 GameApp::GameApp(AppConfig config) : config_(std::move(config)) {
     registerAllTypes();
-    declareSettingsOnce();
+    game::declareBuildSettingsOnce();
     if (config_.persistentStore) {
         std::string path = config_.storePath.empty() ? eng::defaultDataFolder("stuntline") + "settings.db" : config_.storePath;
         backend_ = std::shared_ptr<eng::StoreBackend>(eng::makeSqliteBackend(path));
@@ -149,7 +144,7 @@ bool GameApp::launch(std::string& error, const std::string& scene, bool* missing
     eng::registry().resetStatics();
     engine_ = std::make_unique<eng::Engine>();
     engine_->setPrefs(std::make_unique<eng::SettingsStore>(std::make_unique<LaunchStore>(backend_, mirror_, mirrorLoaded_)));
-    eng::ads::AdNetworks::reset(adNetworksConfig(settings(), config_.adSeed));
+    eng::ads::AdNetworks::reset(game::adNetworksConfig(settings(), config_.adSeed));
     eng::ads::AdsSystem::ensure(*engine_);
     ensureEngineSystems(*engine_);
 

@@ -20,8 +20,6 @@ namespace app {
 // values for Registry::resetStatics). Extra registration (a test build's probe types) may be
 // passed the first time.
 void registerAllTypes(void (*extra)() = nullptr);
-// Declares the game's build-settings keys on eng::BuildSettings::global(), once per process.
-void declareSettingsOnce();
 
 struct AppConfig {
     std::string assetsDir;               // holds scenes/catalogue.json and build_settings.json

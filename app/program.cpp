@@ -22,6 +22,7 @@
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/services/application.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace app {
 
@@ -39,14 +40,17 @@ void installStopHandlers() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// Every --config is checked before any applies; the first refused one ends the run with one line
+// (the program exits, so nothing is "kept").
 bool applyConfigs(GameApp& app, const CliOptions& opts) {
     for (const auto& c : opts.configs) {
-        std::string error = app.overrideSetting(c);
-        if (!error.empty()) {
-            std::cerr << "stuntline: --config " << c << " refused: " << error << '\n';
+        const auto eq = c.find('=');  // parseCli made sure there is one, with a key before it
+        if (std::string why = app.settings().problem(c.substr(0, eq), c.substr(eq + 1)); !why.empty()) {
+            std::cerr << "stuntline: --config " << c << " refused: " << why << '\n';
             return false;
         }
     }
+    for (const auto& c : opts.configs) app.overrideSetting(c);
     return true;
 }
 
@@ -75,11 +79,11 @@ int runScript(const CliOptions& opts, AppConfig cfg) {
 // The renderer's choices from the build settings.
 eng::RenderOptions renderOptions(eng::BuildSettings& s) {
     eng::RenderOptions o;
-    const std::string aa = s.getString("render.antialiasing");
+    const std::string aa = s.getString(game::buildkeys::RenderAntialiasing);
     const auto& names = eng::antialiasingNames();
     if (auto it = std::find(names.begin(), names.end(), aa); it != names.end())
         o.antialiasing = static_cast<eng::Antialiasing>(it - names.begin());
-    o.shadows = s.getString("render.shadows") != "off";
+    o.shadows = s.getString(game::buildkeys::RenderShadows) != "off";
     return o;
 }
 
@@ -219,6 +223,9 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
 }  // namespace
 
 int runProgram(int argc, char** argv, void (*extraTypes)()) {
+    // Under a file-size limit a write past it is an error the log and the store handle (a line
+    // dropped, a commit retried), not a signal that ends the game.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     CliOptions opts;
     std::string error;

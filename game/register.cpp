@@ -8,10 +8,12 @@
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
 #include "game/objects/register.hpp"
+#include "game/vehicles/register.hpp"
 
 void registerGameTypes() {
     game::registerFlowTypes();
     game::registerLevelTypes();
     game::registerObjectsTypes();
     game::registerAdsTypes();
+    game::registerVehicleTypes();
 }

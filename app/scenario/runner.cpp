@@ -221,10 +221,16 @@ const std::vector<Runner::Command>& Runner::commands() {
              if (std::string why = app::setVelocity(*o, {n[0], n[1], n[2]}); !why.empty()) r.fail(why);
          },
          {}},
-        {"key", false, 1, 1, {},
+        {"key", false, 1, 2,
+         [](W a) -> std::string {
+             if (a.size() == 2 && a[1] != "down" && a[1] != "up")
+                 return "key: expected down or up after the key name, found '" + a[1] + "'";
+             return {};
+         },
          [](Runner& r, W a) {
              r.ensureLaunched();
-             if (std::string why = app::pressKey(a[0]); !why.empty()) r.fail(why);
+             std::string why = a.size() == 2 ? app::holdKey(a[0], a[1] == "down") : app::pressKey(a[0]);
+             if (!why.empty()) r.fail(why);
          },
          {}},
         {"accel", false, 1, 1, [](W a) { return checkVector("accel", a[0]); },

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: levels, stderr, an optional log file, and sinks (tests capture through one).
 // Thread-safe: the background scene loader and network code may log from their threads.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -27,8 +28,17 @@ template <class... A> void error(A&&... a) { write(Level::Error, concat(std::for
 
 // Lines below this level are not printed to stderr (they still reach sinks and the file).
 void setStderrLevel(Level level);
-// Appends every line to this file; an empty path closes it. Returns false if it can't be opened.
-bool openFile(const std::string& path);
+// How far a log file may grow: once a line would take it past maxBytes it is rotated
+// (<path>.1 is the previous file, up to <path>.<keep>; the oldest is removed), so the files of
+// one log never hold much more than (keep + 1) * maxBytes.
+struct FileLimits {
+    std::size_t maxBytes = 1u << 20;
+    int keep = 3;
+};
+// Appends every line to this file, rotating it as above (also at once if it is already too
+// large); an empty path closes it. Returns false if it can't be opened. A line the file does not
+// take (disk full, a file-size limit) is dropped, and the first such loss is said on stderr.
+bool openFile(const std::string& path, FileLimits limits = {});
 // The user's state folder for the log: $XDG_STATE_HOME/<app>/ or ~/.local/state/<app>/.
 std::string defaultLogPath(const std::string& appName);
 

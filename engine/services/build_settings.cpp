@@ -6,10 +6,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/data/json_text.hpp"
+#include "engine/data/scene_loader.hpp"
 #include "engine/net/url.hpp"
 
 namespace eng {
@@ -20,8 +22,38 @@ BuildSettings& BuildSettings::global() {
 }
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 1u << 20;  // build settings are a few hundred bytes
-constexpr std::size_t kMaxShown = 80;           // of a refused value, in messages
+// Build settings are a few hundred bytes of one flat object; anything nested deeper than a
+// value or two is refused whole before the parser sees it.
+const data::LoadLimits kLimits{.maxBytes = 1u << 20, .maxNesting = 16};
+constexpr std::size_t kMaxShown = 80;  // of a refused value, in messages
+
+// The shared parse reports the parser's own line and column, which name column 0 when the bad
+// token ends a line. The place is counted here instead from the byte where parsing stopped:
+// "<source>:3:11: malformed JSON: syntax error ...", first as in a compiler's messages.
+std::string placed(const std::string& source, const std::string& text, const std::string& why) {
+    const std::string lead = "malformed JSON: ";
+    if (why.rfind(lead, 0) != 0) return source + ": " + why;
+    std::size_t byte = 0;
+    try {
+        nlohmann::json again = nlohmann::json::parse(text);  // within the limits already: only its error is wanted
+        (void)again;
+    } catch (const nlohmann::json::parse_error& e) {
+        byte = e.byte;
+    }
+    std::size_t line = 1, column = 0;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+            ++column;  // characters, not the bytes of UTF-8 sequences
+        }
+    }
+    std::string what = why.substr(lead.size());
+    if (auto colon = what.find(": "); what.rfind("parse error", 0) == 0 && colon != std::string::npos)
+        what = what.substr(colon + 2);  // "parse error at line 3, column 0: " says it worse
+    return source + ":" + std::to_string(line) + ":" + std::to_string(column + 1) + ": " + lead + what;
+}
 
 std::string formatNumber(double v) {
     char buf[64];
@@ -202,26 +234,38 @@ std::optional<BuildSettings::Value> BuildSettings::parseText(const Entry& e, con
     return std::nullopt;
 }
 
+std::string BuildSettings::refusal(const std::string& key, const std::optional<Value>& parsed,
+                                   const std::string& given) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return "unknown key " + shown(key);  // a file's key may hold anything
+    std::string problem = parsed ? check(it->second, *parsed) : "expected " + expected(key);
+    if (problem.empty()) return {};
+    return "\"" + key + "\": " + problem + ", got " + given;
+}
+
 std::string BuildSettings::apply(const std::string& source, const std::string& key, const std::optional<Value>& parsed,
                                  const std::string& given) {
-    auto it = entries_.find(key);
-    std::string why;
-    if (it == entries_.end()) {
-        why = "unknown key \"" + key + "\"; refused";
+    std::string why = refusal(key, parsed, given);
+    if (why.empty()) {
+        entries_.find(key)->second.value = *parsed;
+        return {};
+    }
+    if (auto it = entries_.find(key); it == entries_.end()) {
+        why += "; refused";
     } else {
-        Entry& e = it->second;
-        std::string problem = parsed ? check(e, *parsed) : "expected " + expected(key);
-        if (problem.empty()) {
-            e.value = *parsed;
-            return {};
-        }
-        const bool textual = e.kind == Kind::String || e.kind == Kind::Url;
-        why = "\"" + key + "\": " + problem + ", got " + given + "; keeping " +
-              (textual ? shown(valueText(key)) : valueText(key));
+        const bool textual = it->second.kind == Kind::String || it->second.kind == Kind::Url;
+        why += "; keeping " + (textual ? shown(valueText(key)) : valueText(key));
     }
     std::string message = "build settings: " + source + ": " + why;
     log::error(message);
     return message;
+}
+
+std::string BuildSettings::problem(const std::string& key, const std::string& text) const {
+    auto it = entries_.find(key);
+    std::optional<Value> parsed;
+    if (it != entries_.end()) parsed = parseText(it->second, text);
+    return refusal(key, parsed, shown(text));
 }
 
 std::string BuildSettings::set(const std::string& key, const std::string& text) {
@@ -253,10 +297,8 @@ void BuildSettings::reset(const std::string& key) {
 
 std::string BuildSettings::loadJson(const std::string& text, const std::string& source) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& ex) {
-        std::string message = "build settings: " + source + ": " + ex.what() + "; nothing loaded";
+    if (std::string why = data::jsontext::parseWithin(text, kLimits, doc); !why.empty()) {
+        std::string message = "build settings: " + placed(source, text, why) + "; nothing loaded";
         log::error(message);
         return message;
     }
@@ -291,25 +333,10 @@ std::string BuildSettings::loadJson(const std::string& text, const std::string& 
 }
 
 std::string BuildSettings::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::string message = "build settings: " + path + ": cannot be opened; nothing loaded";
-        log::error(message);
-        return message;
-    }
-    std::string text;
-    char buf[8192];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            std::string message = "build settings: " + path + ": larger than " + std::to_string(kMaxFileBytes) +
-                                  " bytes; nothing loaded";
-            log::error(message);
-            return message;
-        }
-    }
-    if (in.bad()) {
-        std::string message = "build settings: " + path + ": read error; nothing loaded";
+    std::string text, error;
+    // A regular file of bounded size only: a FIFO or device here would block or never end.
+    if (!data::readTextFile(path, kLimits.maxBytes, text, error)) {
+        std::string message = "build settings: " + error + "; nothing loaded";
         log::error(message);
         return message;
     }

@@ -63,7 +63,8 @@ public:
     // per refusal. Accepted keys take effect even when others in the same file are refused.
 
     // A flat JSON object of key -> value: strings for string and url keys, numbers for number
-    // keys, "always", "never" or a number from 0 to 1 for fill keys.
+    // keys, "always", "never" or a number from 0 to 1 for fill keys. At most 1 MiB, nested at
+    // most 16 deep; malformed JSON is refused with its line and column ("file:3:7: ...").
     std::string loadFile(const std::string& path);
     // The same from text in memory; `source` names it in messages.
     std::string loadJson(const std::string& text, const std::string& source);
@@ -72,6 +73,9 @@ public:
     // Parses `text` by the key's kind: strings and URLs as they are; numbers and fill values with
     // surrounding blanks ignored, fill words in any case.
     std::string set(const std::string& key, const std::string& text);
+    // Why set(key, text) would be refused (one line, no "build settings:" lead and nothing
+    // about what is kept), or empty if it would be accepted. Logs nothing and changes nothing.
+    std::string problem(const std::string& key, const std::string& text) const;
     // Back to the declared default.
     void reset(const std::string& key);
 
@@ -101,6 +105,7 @@ private:
     bool declare(const std::string& key, Entry entry);
     // Checks a candidate value; returns the reason it is refused, or an empty string.
     std::string check(const Entry& e, const Value& v) const;
+    std::string refusal(const std::string& key, const std::optional<Value>& parsed, const std::string& given) const;
     std::string apply(const std::string& source, const std::string& key, const std::optional<Value>& parsed,
                       const std::string& given);
     std::optional<Value> parseText(const Entry& e, const std::string& text) const;

@@ -13,7 +13,8 @@ std::size_t changeCount(const std::map<std::string, StoreValue>& dirty, const st
 }  // namespace
 
 SettingsStore::SettingsStore(std::unique_ptr<StoreBackend> backend)
-    : backend_(backend ? std::move(backend) : makeMemoryBackend()), values_(backend_->loadAll()) {}
+    : backend_(backend ? std::move(backend) : makeMemoryBackend()), values_(backend_->loadAll()),
+      lastCommitFailed_(!backend_->writable()) {}  // a back end that cannot write said so already
 
 SettingsStore::~SettingsStore() {
     if (!hasPending() || commitPending()) return;

@@ -34,14 +34,26 @@ public:
     virtual std::string describe() const = 0;
     // Why the last commit failed, for the log; empty if unknown.
     virtual std::string lastError() const { return {}; }
+    // False while the back end knows its commits cannot reach the disk (it said so when it
+    // opened); commits are still tried, and the first to succeed makes it true.
+    virtual bool writable() const { return true; }
 };
 
 std::unique_ptr<StoreBackend> makeMemoryBackend();
-// SQLite file. A file that cannot be opened or is corrupt is renamed aside (never deleted) and a
-// fresh database is started; the log says where the old file went. The old file goes to
-// `<path>.corrupt-<UTC time>` (then `-2`, `-3`... if taken), its -wal/-shm/-journal files beside it.
-// If no database can be made at the path at all, this returns a memory back end (describe()
-// says so) and logs an error: the game runs, but nothing is saved this session.
+// SQLite file. Every case below logs what happened and how the game goes on; none waits on a lock
+// or blocks on a read.
+// - A file SQLite reports as not a database or corrupt is renamed aside (never deleted) to
+//   `<path>.corrupt-<UTC time>` (then `-2`, `-3`... if taken), its -wal/-shm/-journal files beside
+//   it, and a fresh database is started.
+// - A file that cannot be opened for writing for any other reason (read-only folder or file, full
+//   disk, a companion file that is a directory or another user's) stays where it is: its values
+//   are read read-only, changes stay in memory and every commit tries the file again.
+// - Something other than a regular file at the path (a FIFO, a directory) is left alone and the
+//   store runs in memory.
+// - One writer per file: while another process holds `<path>.lock`, this returns a memory back end
+//   holding a read-only view of the file's values; nothing is saved.
+// - If no database can be made at the path at all, this returns a memory back end (describe()
+//   says so): the game runs, but nothing is saved this session.
 std::unique_ptr<StoreBackend> makeSqliteBackend(const std::string& path);
 // $XDG_DATA_HOME/<app>/ or ~/.local/share/<app>/ (created if missing).
 std::string defaultDataFolder(const std::string& appName);

@@ -1,6 +1,10 @@
 #include "engine/store/sqlite_backend.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Long enough to ride out another connection's commit, short enough not to freeze a frame for
-// long when the lock is held for good (the commit then fails and is retried next frame).
-constexpr int kBusyTimeoutMs = 500;
-
 // The value's type is kept in its own column: SQLite would turn a NaN into NULL, and an untyped
 // column alone cannot tell a float from an integer that was written by hand.
 constexpr const char* kSchema =
@@ -37,14 +37,30 @@ constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeString = "string";
 
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::symlink_status(p, ec));
-}
-
 bool existsAny(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::status(p, ec));
+}
+
+// What is at `p` when it is there but is no regular file (a FIFO would block the first read for
+// ever, a directory cannot be opened); empty when it is missing or a regular file.
+std::string notAFile(const fs::path& p) {
+    std::error_code ec;
+    fs::file_status st = fs::status(p, ec);  // a link to a regular file is fine
+    if (ec || !fs::exists(st) || fs::is_regular_file(st)) return {};
+    switch (st.type()) {
+        case fs::file_type::directory: return "a directory";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        default: return "not a regular file";
+    }
 }
 
 std::string columnString(sqlite3_stmt* s, int col) {
@@ -60,6 +76,44 @@ int bindText(sqlite3_stmt* s, int index, const std::string& text) {
 
 // Suffixes SQLite may keep beside the database; they belong to it and move with it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// The first companion that SQLite could not use (or would hang on), as "<path> is <what>".
+std::string unusableCompanion(const std::string& path) {
+    for (const char* suffix : kCompanions)
+        if (std::string what = notAFile(path + suffix); !what.empty()) return path + suffix + " is " + what;
+    return {};
+}
+
+// A path as an SQLite URI ("file:" with the characters URIs reserve escaped).
+std::string fileUri(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// One writer per database: a running copy of the game holds an advisory lock on `<path>.lock`
+// for its whole run. Locks die with the process, so a crash never leaves one behind.
+enum class LockResult { Held, TakenByAnother, Unavailable };
+LockResult takeWriterLock(const std::string& path, int& fd) {
+    const std::string lockPath = path + ".lock";
+    if (!notAFile(lockPath).empty()) return LockResult::Unavailable;
+    fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // read-only folder
+    if (fd < 0) return LockResult::Unavailable;  // nobody can write here either
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Held;
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    fd = -1;
+    return busy ? LockResult::TakenByAnother : LockResult::Unavailable;
+}
 
 struct MoveResult {
     bool moved = false;     // the database file itself went
@@ -121,7 +175,15 @@ void SqliteBackend::StmtDeleter::operator()(sqlite3_stmt* s) const { sqlite3_fin
 
 SqliteBackend::SqliteBackend(std::string path) : path_(std::move(path)) {}
 
-SqliteBackend::~SqliteBackend() { close(); }
+SqliteBackend::~SqliteBackend() {
+    close();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SqliteBackend::holdLock(int fd) {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = fd;
+}
 
 void SqliteBackend::close() {
     upsert_.reset();
@@ -161,11 +223,9 @@ SqliteBackend::OpenResult SqliteBackend::failure(int rc, const std::string& what
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return OpenResult::Unreadable;
-        case SQLITE_CANTOPEN:
-            // A file SQLite cannot open at all is as lost as a corrupt one; a missing one
-            // (e.g. the folder could not be made) is no reason to touch anything.
-            return isRegularFile(path_) ? OpenResult::Unreadable : OpenResult::Failed;
         default:
+            // Everything else (a companion file that cannot be opened, permissions, a full disk,
+            // a lock) says nothing about the settings in the file: it stays where it is.
             return OpenResult::Failed;
     }
 }
@@ -174,10 +234,21 @@ SqliteBackend::OpenResult SqliteBackend::open() {
     close();
     loaded_.clear();
     lastError_.clear();
-    return openChecked();
+    OpenResult r = openChecked(kOpenBusyTimeoutMs, true);
+    writable_ = r == OpenResult::Ok;
+    return r;
 }
 
-SqliteBackend::OpenResult SqliteBackend::openChecked() {
+SqliteBackend::OpenResult SqliteBackend::openChecked(int busyTimeoutMs, bool readRowsToo) {
+    // Never handed to SQLite: reading a FIFO blocks until someone writes to it.
+    if (std::string what = notAFile(path_); !what.empty()) {
+        lastError_ = path_ + " is " + what;
+        return OpenResult::Failed;
+    }
+    if (std::string what = unusableCompanion(path_); !what.empty()) {
+        lastError_ = what;
+        return OpenResult::Failed;
+    }
     // Sniffed before SQLite sees the file: SQLite would take over a -wal file lying beside it
     // (and delete one beside an empty database), so the evidence would change before it is
     // moved aside.
@@ -199,7 +270,12 @@ SqliteBackend::OpenResult SqliteBackend::openChecked() {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "cannot open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        lastError_ = "it opens read-only: the file or its folder cannot be written";
+        close();
+        return OpenResult::Failed;
+    }
     // Until the file has passed its checks, closing must not fold the log into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -236,7 +312,7 @@ SqliteBackend::OpenResult SqliteBackend::openChecked() {
         if ((rc = exec(kSchema)) != SQLITE_OK) return failure(rc, "cannot create the settings table");
         if ((rc = prepareStatements()) != SQLITE_OK) return failure(rc, "cannot prepare statements");
     }
-    if ((rc = readRows()) != SQLITE_OK) {
+    if (readRowsToo && (rc = readRows()) != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_ERROR) {
             failure(rc, "unexpected table layout");
             return OpenResult::Unreadable;
@@ -245,9 +321,52 @@ SqliteBackend::OpenResult SqliteBackend::openChecked() {
     }
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        log::error("settings store: ", path_, " is read-only; its values are loaded but changes will not be saved");
+    sqlite3_busy_timeout(db_, 0);  // from here on, every wait would be a frame's
     return OpenResult::Ok;
+}
+
+int SqliteBackend::readOnlyConnection(bool immutable) {
+    close();
+    // immutable: the main file as it is, without locks and without the write-ahead log (for
+    // companions that cannot be opened); SQLite then writes nothing anywhere.
+    const std::string name = immutable ? fileUri(path_) + "?immutable=1" : path_;
+    int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        std::string existing;
+        rc = queryText("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'settings'", existing);
+        if (rc == SQLITE_OK && !existing.empty()) rc = readRows();
+    }
+    if (rc != SQLITE_OK) {
+        lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        loaded_.clear();
+    }
+    close();
+    return rc;
+}
+
+bool SqliteBackend::openReadOnly(bool& withoutLog) {
+    const std::string why = lastError_;
+    writable_ = false;
+    loaded_.clear();
+    withoutLog = false;
+    bool ok = false;
+    if (notAFile(path_).empty() && fs::exists(path_)) {
+        // Companions that cannot be opened are left out of the read rather than tried.
+        ok = unusableCompanion(path_).empty() && readOnlyConnection(false) == SQLITE_OK;
+        if (!ok) {
+            ok = readOnlyConnection(true) == SQLITE_OK;
+            // Only a log that holds something (or cannot be looked at) can hold missed changes.
+            std::error_code ec;
+            const fs::path wal = path_ + "-wal";
+            withoutLog = ok && existsAny(wal) && (!isRegularFile(wal) || fs::file_size(wal, ec) > 0);
+        }
+    }
+    lastError_ = why;  // what keeps the file from being written, for the log
+    return ok;
 }
 
 int SqliteBackend::prepareStatements() {
@@ -298,6 +417,17 @@ std::map<std::string, StoreValue> SqliteBackend::loadAll() { return std::move(lo
 
 bool SqliteBackend::commit(const std::map<std::string, StoreValue>& values, const std::vector<std::string>& erased,
                            bool eraseAll) {
+    if (!writable_) {
+        // Read-only since the start: try the file again (the disk may have room now, the folder
+        // may be writable again), without waiting on anyone.
+        close();
+        loaded_.clear();
+        if (openChecked(0, false) != OpenResult::Ok) {
+            close();
+            return false;
+        }
+        writable_ = true;
+    }
     if (!db_) {
         lastError_ = "database is not open";
         return false;
@@ -350,7 +480,25 @@ std::unique_ptr<StoreBackend> makeSqliteBackend(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows when opening
 
+    if (std::string what = notAFile(path); !what.empty()) {
+        log::error("settings store: ", path, " is ", what, ", not a settings database; it is left alone, settings are"
+                   " kept in memory and will not be saved this session");
+        return memoryFallback(path);
+    }
+
     auto db = std::make_unique<SqliteBackend>(path);
+    int lockFd = -1;
+    if (takeWriterLock(path, lockFd) == LockResult::TakenByAnother) {
+        bool withoutLog = false;
+        const bool read = db->openReadOnly(withoutLog);
+        log::warn("settings store: another running copy of the game is using ", path, "; this one plays on ",
+                  read ? "a read-only view of its settings" : "default settings (the file could not be read)",
+                  " and saves nothing");
+        return std::make_unique<MemoryBackend>("read-only view of " + path + " (another copy of the game is running;"
+                                               " nothing is saved)", db->loadAll());
+    }
+    db->holdLock(lockFd);
+
     SqliteBackend::OpenResult r = db->open();
     if (r == SqliteBackend::OpenResult::Ok) return db;
 
@@ -365,10 +513,21 @@ std::unique_ptr<StoreBackend> makeSqliteBackend(const std::string& path) {
         }
         log::error("settings store: ", path, " is unreadable (", why, "); moved it to ", moved.target,
                    " and starting with default settings");
-        if (db->open() == SqliteBackend::OpenResult::Ok) return db;
+        r = db->open();
+        if (r == SqliteBackend::OpenResult::Ok) return db;
     }
-    log::error("settings store: cannot create a database at ", path, " (", db->lastError(),
-               "); settings are kept in memory and will not be saved this session");
+    if (r == SqliteBackend::OpenResult::Failed && existsAny(path)) {
+        // The file is kept as it is: play on what it holds and keep trying to write.
+        bool withoutLog = false;
+        if (db->openReadOnly(withoutLog)) {
+            log::error("settings store: cannot write ", path, " (", db->lastError(), "); playing on its saved values",
+                       withoutLog ? " (read without its write-ahead log, so the latest changes may be missing)" : "",
+                       "; changes cannot be saved for now, are kept in memory and retried every frame");
+            return db;
+        }
+    }
+    log::error("settings store: ", existsAny(path) ? "cannot read or write " : "cannot create a database at ", path,
+               " (", db->lastError(), "); settings are kept in memory and will not be saved this session");
     return memoryFallback(path);
 }
 

@@ -72,7 +72,7 @@ void VehicleController::onDisable() {
 }
 
 void VehicleController::onCollisionEnter(Collision& c) {
-    if (c.gameObject && c.gameObject->name() == groundName)
+    if (c.gameObject && !groundName.empty() && c.gameObject->name() == groundName)
         collided = false;
     else
         collided = true;

@@ -7,8 +7,8 @@
 // Flags (set here, cleared by whoever consumes them as well):
 //  - crashing: set by a collision whose approach speed along the contact normal is at least
 //    crashImpactSpeed (7 m/s by default, about 25 km/h head-on);
-//  - collided: set by every collision with an object whose name is not groundName ("Plane"),
-//    cleared by a collision with an object of that name;
+//  - collided: set by every collision with an object whose name is not groundName, cleared by a
+//    collision with an object of that name (the ground the car drives on; empty: none clears it);
 //  - reversing: recomputed each step, true while the car rolls backwards faster than 1 m/s with
 //    a wheel on the ground.
 #include <string>
@@ -38,7 +38,7 @@ public:
     float steerRate = 4;             // lock-to-centre sweeps per second
     bool brakeIsReverse = true;      // holding the brake at a standstill drives backwards
     float crashImpactSpeed = 7;      // m/s along the contact normal
-    std::string groundName = "Plane";
+    std::string groundName;          // the ground object's name, set by the car template
     float airDrag = 0.4f;            // N per (m/s)^2
     float aeroDownforce = 0.15f;     // N per (m/s)^2 of forward speed
     bool skidSteering = false;       // steering turns the wheels of each side against each other

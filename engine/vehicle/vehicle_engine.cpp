@@ -33,7 +33,10 @@ float VehicleEngine::simulate(float throttle, float ratio, float wheelRpm, bool 
             torque_ = 0;  // limiter
             return torque_;
         }
-        torque_ = throttle_ * maxTorque * torqueCurve(rpm_ / top) - (1.0f - throttle_) * engineBraking * (rpm_ / top);
+        // Engine braking only while the wheels turn the engine faster than idle: at a standstill
+        // the slipping clutch passes none, so a car left in gear does not creep backwards.
+        float braking = driven > idleRpm ? engineBraking * (rpm_ / top) : 0.0f;
+        torque_ = throttle_ * maxTorque * torqueCurve(rpm_ / top) - (1.0f - throttle_) * braking;
         return torque_;
     }
     float target = idleRpm + throttle_ * (top - idleRpm);

@@ -3,6 +3,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/services/build_settings.hpp"
 #include "engine/ui/utf8.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 namespace {
@@ -12,7 +13,7 @@ constexpr size_t kProbeChars = 80;
 eng::net::HttpOptions probeOptions() {
     eng::net::HttpOptions opts;
     // A bounded wait, so the worker (and a blocking caller) never waits for ever.
-    double timeout = eng::BuildSettings::global().getNumber("probe.timeout_seconds");
+    double timeout = eng::BuildSettings::global().getNumber(buildkeys::ProbeTimeoutSeconds);
     if (timeout > 0) {
         opts.totalTimeoutSeconds = timeout;
         opts.connectTimeoutSeconds = timeout;
@@ -41,7 +42,7 @@ std::string CheckInernetConnection::GetHtmlFromUri(const std::string& resource) 
 }
 
 void CheckInernetConnection::CheckConnection() {
-    request_ = eng::net::HttpRequest::start(eng::BuildSettings::global().getString("probe.url"), probeOptions());
+    request_ = eng::net::HttpRequest::start(eng::BuildSettings::global().getString(buildkeys::ProbeUrl), probeOptions());
 }
 
 void CheckInernetConnection::update() {
@@ -60,7 +61,7 @@ void CheckInernetConnection::finishProbe() {
 void CheckInernetConnection::apply(const std::string& html) {
     if (html.empty()) {
         isConnected = false;
-    } else if (html.find(eng::BuildSettings::global().getString("probe.marker")) != std::string::npos) {
+    } else if (html.find(eng::BuildSettings::global().getString(buildkeys::ProbeMarker)) != std::string::npos) {
         isConnected = true;
     }
 }

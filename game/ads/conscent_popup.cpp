@@ -4,6 +4,7 @@
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void ConscentPopup::ConscentAccept() {
     if (splashPanel) splashPanel->setActive(true);
 }
 
-void ConscentPopup::PrivacyPolicy() { eng::app::openUrl(eng::BuildSettings::global().getString("urls.privacy_policy")); }
+void ConscentPopup::PrivacyPolicy() { eng::app::openUrl(eng::BuildSettings::global().getString(buildkeys::PrivacyPolicy)); }
 
 void ConscentPopup::registerType() {
     eng::registerType<ConscentPopup>("ConscentPopup")

@@ -4,6 +4,7 @@
 #include "engine/ads/unit_network.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/services/build_settings.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 
@@ -49,7 +50,7 @@ void PrimaryAds::onDestroy() {
 }
 
 void PrimaryAds::RequestInterstitial() {
-    const std::string id = eng::BuildSettings::global().getString("ads.primary.interstitial_id");
+    const std::string id = eng::BuildSettings::global().getString(buildkeys::PrimaryInterstitialId);
     // The old handle is released through the SDK (its destructor destroys it).
     interstitialEvents_.clear();
     interstitial_ = std::make_unique<eng::ads::InterstitialAd>(eng::ads::AdNetworks::instance().unitNetwork(), id);
@@ -67,7 +68,7 @@ void PrimaryAds::RequestInterstitial() {
 
 void PrimaryAds::RequestRewardBasedVideo() {
     if (!rewardBasedVideo_) takeRewardedVideo();
-    rewardBasedVideo_->loadAd(createAdRequest(), eng::BuildSettings::global().getString("ads.primary.rewarded_id"));
+    rewardBasedVideo_->loadAd(createAdRequest(), eng::BuildSettings::global().getString(buildkeys::PrimaryRewardedId));
 }
 
 void PrimaryAds::CacheAdmobAds() {

@@ -5,6 +5,7 @@
 #include "engine/services/build_settings.hpp"
 #include "game/flow/names.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 
@@ -21,7 +22,7 @@ void RateUs::showLevelInfo() {
 
 void RateUs::rateUsNow() {
     eng::Prefs::setInt(keys::rate, 1);
-    eng::app::openUrl(eng::BuildSettings::global().getString("urls.store_page"));
+    eng::app::openUrl(eng::BuildSettings::global().getString(buildkeys::StorePage));
     if (rateUsPanel) rateUsPanel->setActive(false);
     showLevelInfo();
 }

@@ -4,14 +4,15 @@
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
 #include "game/flow/stored_progress.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 
 void RateUsManager::awake() {
     auto& settings = eng::BuildSettings::global();
-    if (androidStoreUrl.empty()) androidStoreUrl = settings.getString("urls.rate_prompt_android");
-    if (iosStoreUrl.empty()) iosStoreUrl = settings.getString("urls.rate_prompt_ios");
-    if (acceptUrl.empty()) acceptUrl = settings.getString("urls.rate_prompt_accept");
+    if (androidStoreUrl.empty()) androidStoreUrl = settings.getString(buildkeys::RatePromptAndroid);
+    if (iosStoreUrl.empty()) iosStoreUrl = settings.getString(buildkeys::RatePromptIos);
+    if (acceptUrl.empty()) acceptUrl = settings.getString(buildkeys::RatePromptAccept);
     // Runs when the scene's objects are created, before the main menu's first start. A player who
     // chose "Never" (counter -1) is not asked again.
     if (eng::Prefs::getInt(keys::RatePopUp, 10) != 10 || eng::Prefs::getInt(keys::NUMOFLEVELPLAYED, 2) == kNever)

@@ -4,12 +4,13 @@
 #include "engine/ads/placement_network.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/services/build_settings.hpp"
+#include "game/flow/build_config.hpp"
 
 namespace game {
 
 static eng::ads::PlacementNetwork& network() { return eng::ads::AdNetworks::instance().placementNetwork(); }
 
-void UAds::start() { network().initialize(eng::BuildSettings::global().getString("ads.secondary.game_id")); }
+void UAds::start() { network().initialize(eng::BuildSettings::global().getString(buildkeys::SecondaryGameId)); }
 
 bool UAds::IsUAdAvailable() const { return network().isReady(); }
 

@@ -15,9 +15,10 @@
 #include "engine/core/registry.hpp"
 #include "engine/services/application.hpp"
 #include "engine/services/build_settings.hpp"
+#include "engine/platform/engine_types.hpp"
 #include "engine/ui/ui.hpp"
-#include "app/ads_config.hpp"
-#include "app/game_app.hpp"
+#include "game/ads/ad_networks_config.hpp"
+#include "game/flow/build_config.hpp"
 #include "game/register.hpp"
 
 #include "engine/data/catalogue.hpp"
@@ -41,8 +42,9 @@ inline void registerOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    app::registerAllTypes();  // engine types, then the game's
-    app::declareSettingsOnce();  // the same declaration the program makes
+    eng::registerEngineTypes();  // engine types, then the game's
+    registerGameTypes();
+    game::declareBuildSettingsOnce();  // the same declaration the program makes
 }
 
 struct GameFixture : ErrorWatch {
@@ -66,7 +68,7 @@ struct GameFixture : ErrorWatch {
     ~GameFixture() { eng::app::setUrlOpener({}); }
 
     // Re-creates the ad networks from the current build settings.
-    void resetAds() { eng::ads::AdNetworks::reset(app::adNetworksConfig(eng::BuildSettings::global(), 1)); }
+    void resetAds() { eng::ads::AdNetworks::reset(game::adNetworksConfig(eng::BuildSettings::global(), 1)); }
     void config(const std::string& key, const std::string& value) {
         std::string err = eng::BuildSettings::global().set(key, value);
         if (!err.empty()) throw std::runtime_error(err);

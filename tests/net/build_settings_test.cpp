@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +162,38 @@ TEST_F(BuildSettingsTest, BrokenDocumentsLoadNothing) {
     }
 }
 
+TEST_F(BuildSettingsTest, MalformedJsonIsOneLineWithItsLineAndColumn) {
+    eng::log::Capture log;
+    const std::string err = s.loadJson("{\n  \"name\": \"x\",\n  \"count\" 2\n}", "settings.json");
+    EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("build settings: settings.json:3:11: malformed JSON: ", 0), 0u) << err;
+    EXPECT_EQ(err.find("json.exception"), std::string::npos) << err;
+    EXPECT_EQ(log.count(Level::Error), 1);
+    EXPECT_EQ(s.getString("name"), "plain");
+}
+
+TEST_F(BuildSettingsTest, DeepNestingIsRefusedWhole) {
+    const std::size_t depth = 100000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    for (const std::string& doc : {R"({"count": )" + deep + "}", R"({"name": "x", "count": 1, "z": )" + deep + "}"}) {
+        eng::log::Capture log;
+        const std::string err = s.loadJson(doc, "deep.json");  // used to overflow the stack
+        EXPECT_NE(err.find("nested more than 16 deep"), std::string::npos) << err.substr(0, 200);
+        EXPECT_EQ(err.find('\n'), std::string::npos);
+        EXPECT_EQ(log.count(Level::Error), 1);
+        EXPECT_EQ(s.getNumber("count"), 4);
+    }
+}
+
+TEST_F(BuildSettingsTest, ProblemSaysWhyWithoutLoggingOrChangingAnything) {
+    eng::log::Capture log;
+    EXPECT_EQ(s.problem("count", "7"), "");
+    EXPECT_EQ(s.problem("count", "1e308"), R"("count": expected a number from 0 to 10, got "1e308")");
+    EXPECT_EQ(s.problem("nope", "1"), R"(unknown key "nope")");
+    EXPECT_EQ(s.getNumber("count"), 4);
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(BuildSettingsTest, FilesAreReadOrRefusedByName) {
     const auto dir = std::filesystem::path(STUNTLINE_BINARY_DIR) / "test_build_settings";
     std::filesystem::create_directories(dir);
@@ -174,6 +208,10 @@ TEST_F(BuildSettingsTest, FilesAreReadOrRefusedByName) {
     const std::string err = s.loadFile(missing);
     EXPECT_NE(err.find(missing), std::string::npos);
     EXPECT_EQ(s.loadFile(dir.string()).empty(), false);  // a folder is not a settings file
+    const auto fifo = (dir / "fifo.json").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_NE(s.loadFile(fifo).find("not a regular file"), std::string::npos);  // refused, not read for ever
     EXPECT_EQ(s.getString("name"), "on disk");
 }
 

@@ -346,7 +346,7 @@ TEST_F(Driving, SteeringPresetsSteerAsNamed) {
         float heading0 = v->transform().eulerAngles().y;
         Vec3 p0 = v->transform().position();
         v->setSteerInput(1);
-        v->setAccelInput(c.preset == 1 ? 0.0f : (c.preset == 2 ? 0.3f : 0.6f));  // crab: gently, rear drive pushes sideways too
+        v->setAccelInput(c.preset == 1 ? 0.0f : (c.preset == 2 ? 0.25f : 0.6f));  // crab: gently, rear drive pushes sideways too
         drive(2.0f);
         float turned = std::fabs(signedAngle(Quat::euler(0, heading0, 0) * Vec3::forward(), v->transform().forward(), Vec3::up()));
         Vec3 moved = v->transform().position() - p0;
@@ -386,5 +386,25 @@ TEST_F(Driving, InputsAreClampedToTheirRanges) {
         SCOPED_TRACE(c.name);
         c.set(c.in);
         EXPECT_FLOAT_EQ(c.get(), c.out);
+    }
+}
+
+TEST_F(Driving, ACarLeftInGearAtAStandstillStaysPut) {
+    // Engine braking needs the wheels to turn the engine above idle; at rest there is none to
+    // push a car that is always coupled (a CVT) or left in gear backwards.
+    CarTuning cvt;
+    cvt.continuousTransmission = true;
+    engine.addTemplate("CVT Car", makeReferenceCar("CVT Car", cvt));
+    for (const char* name : {"CVT Car", "Reference Car"}) {
+        SCOPED_TRACE(name);
+        engine.destroyAllObjects();
+        ground();
+        VehicleController* v = car({0, 1, 0}, 0, name);
+        if (auto* g = dynamic_cast<GearboxTransmission*>(v->transmission())) g->setGear(2);
+        settle();
+        Vec3 p0 = v->transform().position();
+        drive(8.0f);
+        EXPECT_LT(v->speed(), 0.1f);
+        EXPECT_LT(distance(v->transform().position(), p0), 0.3f);
     }
 }

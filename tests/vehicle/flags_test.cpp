@@ -21,6 +21,7 @@ struct Flags : ::testing::Test, DrivingFixture {
 TEST_F(Flags, CollidedIsSetByAnythingButTheGroundAndClearedByTheGround) {
     ground();
     VehicleController* v = car();
+    v->groundName = "Plane";
     settle();
     EXPECT_FALSE(v->collided);  // standing on its wheels touches nothing
     GameObject* w = wall("Wall", {0, 1.5f, 12});

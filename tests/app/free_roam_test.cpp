@@ -5,7 +5,7 @@
 #include "app/game_app.hpp"
 #include "engine/input/input.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
-#include "error_watch.hpp"
+#include "game/error_watch.hpp"
 
 using namespace eng;
 

@@ -5,7 +5,7 @@
 #include "engine/ads/interstitial_ad.hpp"
 #include "engine/ads/unit_network.hpp"
 #include "engine/ui/ui.hpp"
-#include "game_fixture.hpp"
+#include "game/game_fixture.hpp"
 
 using namespace eng;
 

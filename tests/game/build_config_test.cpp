@@ -1,4 +1,4 @@
-#include "app/settings_schema.hpp"
+#include "game/flow/build_config.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +16,7 @@ class GameSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::log::Capture log;
-        declareGameSettings(settings);
+        game::declareBuildSettings(settings);
         ASSERT_EQ(log.count(eng::log::Level::Error), 0);  // every default passes its own rule
     }
     eng::BuildSettings settings;
@@ -63,7 +63,11 @@ TEST_F(GameSettingsTest, RefusesValuesOutsideTheGameRules) {
         {"probe.url", "file:///etc/hosts"},
         {"urls.privacy_policy", "javascript:alert(1)"},
         {"ads.show_seconds", "-1"},
+        {"ads.show_seconds", "1e308"},  // an advert that would never close
+        {"ads.show_seconds", "121"},
         {"ads.primary.fill_delay_seconds", "-0.5"},
+        {"ads.primary.fill_delay_seconds", "61"},
+        {"ads.secondary.fill_delay_seconds", "1e9"},
         {"ads.secondary.fill", "often"},
         {"render.antialiasing", "ssaa"},
         {"render.shadows", "yes"},
@@ -76,6 +80,16 @@ TEST_F(GameSettingsTest, RefusesValuesOutsideTheGameRules) {
     }
     EXPECT_NE(settings.set("probe.marker", std::string(81, 'm')), "");  // the probe reads 80 characters
     EXPECT_EQ(settings.set("probe.marker", std::string(80, 'm')), "");
+}
+
+TEST_F(GameSettingsTest, EveryNumberHasBothEnds) {
+    for (const auto& key : settings.keys()) {
+        if (settings.kindOf(key) != eng::BuildSettings::Kind::Number) continue;
+        SCOPED_TRACE(key);
+        EXPECT_NE(settings.problem(key, "1e300"), "");
+        EXPECT_NE(settings.problem(key, "-1e300"), "");
+        EXPECT_EQ(settings.problem(key, settings.valueText(key)), "");
+    }
 }
 
 TEST_F(GameSettingsTest, UnknownKeyInAFileIsRefused) {

@@ -1,8 +1,9 @@
-#include "app/ads_config.hpp"
+#include "game/ads/ad_networks_config.hpp"
 
 #include "game/ads/u_ads.hpp"
+#include "game/flow/build_config.hpp"
 
-namespace app {
+namespace game {
 
 namespace {
 eng::ads::Fill toAdsFill(const eng::Fill& f) {
@@ -17,19 +18,19 @@ eng::ads::Fill toAdsFill(const eng::Fill& f) {
 
 eng::ads::AdNetworksConfig adNetworksConfig(const eng::BuildSettings& s, std::uint64_t seed) {
     eng::ads::AdNetworksConfig c;
-    const double show = s.getNumber("ads.show_seconds");
-    c.unitNetwork.fill = toAdsFill(s.getFill("ads.primary.fill"));
-    c.unitNetwork.fillDelaySeconds = s.getNumber("ads.primary.fill_delay_seconds");
+    const double show = s.getNumber(buildkeys::ShowSeconds);
+    c.unitNetwork.fill = toAdsFill(s.getFill(buildkeys::PrimaryFill));
+    c.unitNetwork.fillDelaySeconds = s.getNumber(buildkeys::PrimaryFillDelaySeconds);
     c.unitNetwork.showSeconds = show;
     c.unitNetwork.seed = seed;
-    c.placementNetwork.fill = toAdsFill(s.getFill("ads.secondary.fill"));
-    c.placementNetwork.fillDelaySeconds = s.getNumber("ads.secondary.fill_delay_seconds");
+    c.placementNetwork.fill = toAdsFill(s.getFill(buildkeys::SecondaryFill));
+    c.placementNetwork.fillDelaySeconds = s.getNumber(buildkeys::SecondaryFillDelaySeconds);
     c.placementNetwork.showSeconds = show;
     // A different stream for the second network, so one network's draws do not mirror the other's.
     c.placementNetwork.seed = seed ^ 0x5bd1e9955bd1e995ULL;
     // The placement the game's rewarded chain falls back on besides the default one.
-    c.placementNetwork.placements = {game::UAds::kRewardedPlacement};
+    c.placementNetwork.placements = {UAds::kRewardedPlacement};
     return c;
 }
 
-}  // namespace app
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "app/settings_schema.hpp"
+#include "game/flow/build_config.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -27,40 +27,54 @@ const eng::StringRule kAdUnitId{"an ad-unit id of the form ca-app-pub-<16 digits
 const eng::StringRule kGameId{"a game id of 1 to 20 decimal digits", isGameId};
 const eng::StringRule kMarker{"a non-empty marker of at most 80 characters",
                               [](const std::string& s) { return !s.empty() && s.size() <= 80; }};
-
 const eng::StringRule kAntialiasing{"one of auto, none, fxaa, msaa", [](const std::string& s) {
     return s == "auto" || s == "none" || s == "fxaa" || s == "msaa";
 }};
 const eng::StringRule kOnOff{"on or off", [](const std::string& s) { return s == "on" || s == "off"; }};
 
-const eng::NumberRange kSeconds{.min = 0.0};
+// Every number has both ends: a value far outside them (an advert shown for 1e308 s) is a typo,
+// not a setting.
 const eng::NumberRange kProbeTimeout{.min = 0.0, .max = 60.0, .minExclusive = true};
+const eng::NumberRange kFillDelay{.min = 0.0, .max = 60.0};
+const eng::NumberRange kShowSeconds{.min = 0.0, .max = 120.0};
 
 }  // namespace
 
-void declareGameSettings(eng::BuildSettings& s) {
+namespace game {
+
+void declareBuildSettings(eng::BuildSettings& s) {
+    using namespace buildkeys;
     const std::string storePage = "https://play.google.com/store/apps/details?id=com.stuntline.game";
-    s.declareUrl("urls.store_page", storePage);
-    s.declareUrl("urls.developer_page", "https://play.google.com/store/apps/dev?id=6032957181546284917");
-    s.declareUrl("urls.privacy_policy", "https://stuntline-studio.example/privacy");
-    s.declareUrl("urls.rate_prompt_android", storePage);
-    s.declareUrl("urls.rate_prompt_ios", "https://apps.apple.com/app/id6471830529");
-    s.declareUrl("urls.rate_prompt_accept", storePage);
+    s.declareUrl(StorePage, storePage);
+    s.declareUrl(DeveloperPage, "https://play.google.com/store/apps/dev?id=6032957181546284917");
+    s.declareUrl(PrivacyPolicy, "https://stuntline-studio.example/privacy");
+    s.declareUrl(RatePromptAndroid, storePage);
+    s.declareUrl(RatePromptIos, "https://apps.apple.com/app/id6471830529");
+    s.declareUrl(RatePromptAccept, storePage);
 
-    s.declareString("ads.primary.interstitial_id", "ca-app-pub-5830194726153048/4192837465", kAdUnitId);
-    s.declareString("ads.primary.rewarded_id", "ca-app-pub-5830194726153048/7305918246", kAdUnitId);
-    s.declareString("ads.secondary.game_id", "4817263", kGameId);
+    s.declareString(PrimaryInterstitialId, "ca-app-pub-5830194726153048/4192837465", kAdUnitId);
+    s.declareString(PrimaryRewardedId, "ca-app-pub-5830194726153048/7305918246", kAdUnitId);
+    s.declareString(SecondaryGameId, "4817263", kGameId);
 
-    s.declareUrl("probe.url", "https://stuntline-studio.example/online.txt");
-    s.declareString("probe.marker", "stuntline-online", kMarker);
-    s.declareNumber("probe.timeout_seconds", 3.0, kProbeTimeout);
+    s.declareUrl(ProbeUrl, "https://stuntline-studio.example/online.txt");
+    s.declareString(ProbeMarker, "stuntline-online", kMarker);
+    s.declareNumber(ProbeTimeoutSeconds, 3.0, kProbeTimeout);
 
-    s.declareFill("ads.primary.fill", eng::Fill::always());
-    s.declareFill("ads.secondary.fill", eng::Fill::always());
-    s.declareNumber("ads.primary.fill_delay_seconds", 1.0, kSeconds);
-    s.declareNumber("ads.secondary.fill_delay_seconds", 1.5, kSeconds);
-    s.declareNumber("ads.show_seconds", 5.0, kSeconds);
+    s.declareFill(PrimaryFill, eng::Fill::always());
+    s.declareFill(SecondaryFill, eng::Fill::always());
+    s.declareNumber(PrimaryFillDelaySeconds, 1.0, kFillDelay);
+    s.declareNumber(SecondaryFillDelaySeconds, 1.5, kFillDelay);
+    s.declareNumber(ShowSeconds, 5.0, kShowSeconds);
 
-    s.declareString("render.antialiasing", "auto", kAntialiasing);
-    s.declareString("render.shadows", "on", kOnOff);
+    s.declareString(RenderAntialiasing, "auto", kAntialiasing);
+    s.declareString(RenderShadows, "on", kOnOff);
 }
+
+void declareBuildSettingsOnce() {
+    static bool declared = false;
+    if (declared) return;
+    declared = true;
+    declareBuildSettings(eng::BuildSettings::global());
+}
+
+}  // namespace game

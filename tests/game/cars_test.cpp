@@ -1,0 +1,139 @@
+// The six garage cars as the player drives them in a level: spawned by the level's menu, on the
+// desktop keys and on a pad, each with its own pace, top speed and equipment.
+#include <gtest/gtest.h>
+
+#include "engine/vehicle/drift_assist.hpp"
+#include "engine/vehicle/steering_mode_switcher.hpp"
+#include "engine/vehicle/transmission.hpp"
+#include "engine/vehicle/air_control.hpp"
+#include "engine/vehicle/vehicle_damage.hpp"
+#include "engine/vehicle/vehicle_engine.hpp"
+#include "engine/vehicle/vehicle_reset.hpp"
+#include "engine/vehicle/wheel.hpp"
+#include "level_support.hpp"
+
+using namespace eng;
+using namespace gametest;
+
+namespace {
+struct CarFeel {
+    const char* name;
+    float from0to100Min, from0to100Max;  // seconds
+    float topSpeed;                      // m/s, within 1.5
+    bool boost, cvt, steeringModes;
+};
+// The garage's order.
+const CarFeel kCars[] = {
+    {"Comet", 4.5f, 5.8f, 50, true, false, false},
+    {"Brute", 5.5f, 7.5f, 42, false, false, true},
+    {"Glide", 4.8f, 6.0f, 52, true, true, false},
+    {"Sidewinder", 4.8f, 6.2f, 54, true, false, false},
+    {"Thunder", 3.8f, 5.0f, 62, true, false, false},
+    {"Phantom", 2.0f, 3.2f, 75, true, false, false},
+};
+
+struct Cars : ::testing::TestWithParam<int>, LevelPlay {
+    const CarFeel& feel() const { return kCars[GetParam()]; }
+    void SetUp() override {
+        ASSERT_TRUE(open("Drift Mode", GetParam()));
+        frames(2);
+        ASSERT_NE(car(), nullptr);
+        // A long clear run over the ground, away from the ramp and containers.
+        place({-60, 1, -190}, 0);
+        seconds(1);
+    }
+    // Keeps the car on the ground's long run: past z 150 it goes back to the start, moving on.
+    void wrap() {
+        Vec3 p = car()->transform().position();
+        if (p.z < 150) return;
+        Vec3 vel = car()->body()->velocity();
+        car()->transform().setPosition({p.x, p.y, -190});
+        PhysicsWorld::current().syncTransforms();
+        car()->body()->setVelocity(vel);
+    }
+};
+}  // namespace
+
+TEST_P(Cars, PacesAndTopsOutOnTheKeysInAStraightLine) {
+    EXPECT_EQ(car()->gameObject().name(), std::string(feel().name) + "(Clone)");
+    EXPECT_EQ(car()->groundedWheels(), 4);
+    key("w", true);
+    float t100 = -1;
+    for (int i = 0; i < 60 * 25; ++i) {
+        frames(1);
+        wrap();
+        if (t100 < 0 && car()->speed() * 3.6f >= 100) t100 = (i + 1) / 60.0f;
+    }
+    EXPECT_GE(t100, feel().from0to100Min);
+    EXPECT_LE(t100, feel().from0to100Max);
+    EXPECT_NEAR(car()->speed(), feel().topSpeed, 1.5f);
+    EXPECT_NEAR(car()->transform().position().x, -60.0f, 1.0f);
+    EXPECT_GT(car()->transform().up().y, 0.99f);
+    // And stops on the brake.
+    key("w", false);
+    key("s", true);
+    float stopped = -1;
+    for (int i = 0; i < 60 * 12 && stopped < 0; ++i) {
+        frames(1);
+        wrap();
+        if (car()->speed() < 1) stopped = (i + 1) / 60.0f;
+    }
+    EXPECT_GT(stopped, 0.0f);
+    EXPECT_LT(stopped, feel().topSpeed / 7.0f);  // better than 0.7 g on average
+    EXPECT_GT(car()->transform().up().y, 0.98f);
+}
+
+TEST_P(Cars, TurnsOnTheKeysAndDrivesOnAPad) {
+    key("w", true);
+    seconds(3);
+    key("d", true);
+    float heading = car()->transform().eulerAngles().y;
+    seconds(1.5);
+    key("d", false);
+    key("w", false);
+    float turned = car()->transform().eulerAngles().y - heading;
+    EXPECT_GT(turned, 18.0f);
+    EXPECT_LT(turned, 90.0f);
+    EXPECT_GT(car()->transform().up().y, 0.98f);
+    EXPECT_GT(car()->speed(), 12.0f);
+
+    place({-60, 1, -190}, 0);
+    seconds(1);
+    Input::setAxis("Vertical", 1.0f);  // right trigger down
+    seconds(2.5);
+    EXPECT_GT(car()->speed(), 12.0f);
+    heading = car()->transform().eulerAngles().y;
+    Input::setAxis("Horizontal", -0.5f);  // stick half left
+    seconds(1.5);
+    turned = car()->transform().eulerAngles().y - heading;
+    if (turned > 180) turned -= 360;
+    EXPECT_LT(turned, -10.0f);
+    EXPECT_GT(turned, -90.0f);
+    EXPECT_GT(car()->transform().up().y, 0.98f);
+}
+
+TEST_P(Cars, CarriesWhatTheLevelBindsToAndItsOwnEquipment) {
+    GameObject& c = car()->gameObject();
+    EXPECT_EQ(c.tag(), "Car");
+    EXPECT_NE(c.getComponent<game::StuntDetect>(), nullptr);
+    EXPECT_NE(c.getComponent<DriftAssist>(), nullptr);
+    EXPECT_NE(c.getComponent<AirControl>(), nullptr);
+    EXPECT_NE(c.getComponent<VehicleDamage>(), nullptr);
+    EXPECT_NE(c.getComponent<VehicleReset>(), nullptr);
+    auto* engine = c.getComponentInChildren<VehicleEngine>();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(c.getComponent<game::StuntDetect>()->engine.get(), engine);
+    EXPECT_EQ(engine->maxBoost > 0, feel().boost);
+    EXPECT_EQ(dynamic_cast<ContinuousTransmission*>(car()->transmission()) != nullptr, feel().cvt);
+    EXPECT_EQ(c.getComponent<SteeringModeSwitcher>() != nullptr, feel().steeringModes);
+    // The drift trim addresses wheels 0 to 3 as front left, front right, rear left, rear right.
+    ASSERT_EQ(car()->wheels.size(), 4u);
+    EXPECT_GT(car()->wheels[0]->steerFactor, 0);
+    EXPECT_GT(car()->wheels[1]->steerFactor, 0);
+    EXPECT_GT(car()->wheels[2]->handbrakeTorque, 0);
+    EXPECT_GT(car()->wheels[3]->handbrakeTorque, 0);
+    EXPECT_LT(car()->wheels[0]->transform().localPosition().x, 0);
+    EXPECT_GT(car()->wheels[3]->transform().localPosition().x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, Cars, ::testing::Range(0, 6));
