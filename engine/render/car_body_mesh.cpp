@@ -145,6 +145,27 @@ void buggy(MeshBuilder& b, const Color& p) {
     for (float s : {-0.45f, 0.45f}) b.box({s, 0.0f, -2.02f}, {0.2f, 0.08f, 0.06f});
 }
 
+// Low and wide, a wedge nose, the cabin forward, intakes in the flanks and a diffuser.
+void supercar(MeshBuilder& b, const Color& p) {
+    b.setColor(p);
+    b.taperedBox({0, -0.12f, 0}, {1.86f, 0.4f, 4.3f}, 0.08f, 1.0f, 0.25f);
+    b.taperedBox({0, 0.05f, -1.25f}, {1.7f, 0.2f, 1.6f}, 0.2f, 0.4f, 0.2f);  // engine deck
+    cabin(b, p, {0, 0.2f, 0.05f}, {1.42f, 0.34f, 1.9f}, 0.24f, 0.8f, 0.45f);
+    b.setColor(kTrim);
+    for (float s : {-1.0f, 1.0f}) b.box({s * 0.9f, -0.05f, -0.55f}, {0.06f, 0.2f, 0.9f});  // side intakes
+    b.box({0, -0.3f, -2.05f}, {1.6f, 0.12f, 0.3f});  // diffuser
+    b.box({0, 0.33f, -2.0f}, {1.7f, 0.05f, 0.32f});   // low wing
+    for (float s : {-0.5f, 0.5f}) b.box({s, 0.21f, -2.0f}, {0.05f, 0.2f, 0.1f});
+    b.setColor(kHead, 1);
+    for (float s : {-1.0f, 1.0f}) b.box({s * 0.62f, -0.02f, 2.02f}, {0.42f, 0.06f, 0.1f});
+    b.setColor(kTail, 1);
+    b.box({0, 0.05f, -2.12f}, {1.5f, 0.06f, 0.06f});  // one light across the tail
+    b.setColor(kTrim);
+    b.box({0, -0.26f, 2.1f}, {1.8f, 0.1f, 0.16f});  // splitter
+}
+
+constexpr float kRoof[CarBodyMesh::kStyles] = {0.69f, 0.74f, 0.91f, 1.13f, 0.77f, 0.99f, 0.42f};
+
 constexpr float kWheelZ = 1.35f, kWheelX = 0.8f, kWheelY = -0.4f, kWheelR = 0.34f, kWheelW = 0.26f;
 
 }  // namespace
@@ -162,7 +183,8 @@ std::shared_ptr<const Mesh> CarBodyMesh::bodyMesh(int style, const Color& color)
         case 2: pickup(b, paint); break;
         case 3: offRoader(b, paint); break;
         case 4: hatchback(b, paint); break;
-        default: buggy(b, paint); break;
+        case 5: buggy(b, paint); break;
+        default: supercar(b, paint); break;
     }
     if (cache.size() > 256) cache.clear();  // paints changed at run time must not pile up
     return cache[key] = b.build();
@@ -183,6 +205,8 @@ std::shared_ptr<const Mesh> CarBodyMesh::wheelMesh() {
     return mesh;
 }
 
+float CarBodyMesh::roofHeight(int style) { return kRoof[((style % kStyles) + kStyles) % kStyles]; }
+
 VehicleController* CarBodyMesh::vehicle() const { return gameObject().getComponentInParent<VehicleController>(); }
 
 void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
@@ -194,8 +218,35 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
     const Transform& t = transform();
     const Quat rot = t.rotation();
     const Vec3 scl = t.lossyScale();
-    DrawItem& body = out.addMesh(body_, Mat4::trs(t.position(), rot, scl), rot, scl, Color::white());
+    const Vec3 bodyScl = scale(scl, bodyScale);
+    DrawItem& body = out.addMesh(body_, Mat4::trs(t.position(), rot, bodyScl), rot, bodyScl, Color::white());
     body.shine = 0.5f;
+    if (lightBar) {
+        // Each half glows in its turn; the dark half keeps a little of its colour.
+        static const std::shared_ptr<const Mesh> bar = [] {
+            MeshBuilder b;
+            b.setColor(kTrim);
+            b.box({0, 0.03f, 0}, {1.2f, 0.06f, 0.26f});
+            return b.build();
+        }();
+        static const std::shared_ptr<const Mesh> lamp = [] {
+            MeshBuilder b;
+            b.setColor(Color::white(), 1);
+            b.box({0, 0, 0}, {1, 1, 1});
+            return b.build();
+        }();
+        Vec3 top = t.transformPoint({0, roofHeight(style) * bodyScale.y, 0});
+        out.addMesh(bar, Mat4::trs(top, rot, bodyScl), rot, bodyScl, Color::white());
+        bool redOn = std::fmod(flashClock_, 0.5f) < 0.25f;
+        const Vec3 lampScl = scale(bodyScl, Vec3{0.5f, 0.1f, 0.22f});
+        for (int side : {-1, 1}) {
+            bool on = (side < 0) == redOn;
+            Color c = side < 0 ? Color{1.0f, 0.12f, 0.1f, 1} : Color{0.15f, 0.3f, 1.0f, 1};
+            if (!on) c = darker(c, 0.3f);
+            Vec3 at = t.transformPoint(scale(Vec3{side * 0.3f, roofHeight(style) + 0.11f, 0}, bodyScale));
+            out.addMesh(lamp, Mat4::trs(at, rot, lampScl), rot, lampScl, c);
+        }
+    }
 
     auto wheel = wheelMesh();
     VehicleController* car = vehicle();
@@ -215,10 +266,16 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
     } else {
         for (float z : {kWheelZ, -kWheelZ})
             for (float x : {-kWheelX, kWheelX})
-                drawWheel(t.transformPoint({x, kWheelY, z}), rot, kWheelR * scl.y, kWheelW * scl.x);
+                drawWheel(t.transformPoint(scale(Vec3{x, kWheelY, z}, bodyScale)), rot, kWheelR * scl.y * bodyScale.y,
+                          kWheelW * scl.x * bodyScale.x);
     }
     if (night) {
         Vec3 ahead = t.transformPoint({0, 0.4f, 7.0f});
+        if (lightBar) {
+            Vec3 top = t.transformPoint({0, roofHeight(style) * bodyScale.y + 0.4f, 0});
+            bool redOn = std::fmod(flashClock_, 0.5f) < 0.25f;
+            out.pointLights.push_back({top, redOn ? Vec3{1.4f, 0.1f, 0.1f} : Vec3{0.1f, 0.25f, 1.5f}, 12});
+        }
         out.pointLights.push_back({ahead, {1.6f, 1.5f, 1.25f}, 14});
     }
 }
@@ -226,6 +283,7 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
 void CarBodyMesh::lateUpdate() {
     VehicleController* car = vehicle();
     float dt = Time::deltaTime();
+    if (dt > 0) flashClock_ = std::fmod(flashClock_ + dt, 60.0f);
     if (!car || dt <= 0) return;
     ParticleSystem* fx = effects ? &ParticleSystem::of(Engine::current()) : nullptr;
     Vec3 carVel = car->velocity();
@@ -255,7 +313,7 @@ void CarBodyMesh::lateUpdate() {
         while (flameDue_ >= 1) {
             flameDue_ -= 1;
             for (float x : {-0.4f, 0.4f})
-                fx->emit(t.transformPoint({x, -0.12f, -2.2f}), carVel + back * 7.0f, ParticleLook::flame());
+                fx->emit(t.transformPoint(scale(Vec3{x, -0.12f, -2.2f}, bodyScale)), carVel + back * 7.0f, ParticleLook::flame());
         }
     } else {
         flameDue_ = 0;
@@ -275,7 +333,9 @@ void CarBodyMesh::registerType() {
     eng::registerType<CarBodyMesh>("CarBodyMesh")
         .field("style", &CarBodyMesh::style)
         .field("color", &CarBodyMesh::color)
-        .field("effects", &CarBodyMesh::effects);
+        .field("effects", &CarBodyMesh::effects)
+        .field("bodyScale", &CarBodyMesh::bodyScale)
+        .field("lightBar", &CarBodyMesh::lightBar);
 }
 
 }  // namespace eng

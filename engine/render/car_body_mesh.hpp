@@ -20,10 +20,18 @@ class VehicleController;
 
 class CarBodyMesh : public Component, public DrawSource {
 public:
-    static constexpr int kStyles = 6;  // 0 coupe, 1 muscle, 2 pickup, 3 off-roader, 4 hatchback, 5 buggy
+    // 0 coupe, 1 muscle, 2 pickup, 3 off-roader, 4 hatchback, 5 buggy, 6 supercar
+    static constexpr int kStyles = 7;
     int style = 0;
     Color color{0.85f, 0.25f, 0.18f, 1};
     bool effects = true;  // smoke, sparks and flames
+    // Stretches the body (built for a 1.8 x 4.2 m car) to a car of another size; the wheels
+    // always follow the vehicle's own.
+    Vec3 bodyScale{1, 1, 1};
+    bool lightBar = false;  // a red and blue bar on the roof that flashes in turn
+
+    // Height of a style's roof above the car's origin, at a body scale of 1.
+    static float roofHeight(int style);
 
     // The body for a style and paint (cached per pair; styles out of range wrap).
     static std::shared_ptr<const Mesh> bodyMesh(int style, const Color& color);
@@ -43,6 +51,7 @@ private:
     std::array<float, 8> spin_{};  // per wheel, degrees
     std::array<float, 8> smokeDue_{};
     float flameDue_ = 0;
+    float flashClock_ = 0;
 };
 
 }  // namespace eng

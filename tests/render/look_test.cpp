@@ -67,7 +67,7 @@ TEST(MeshBuilder_, SolidsFaceOutwardsWhereverTheyArePlaced) {
     }
 }
 
-TEST(CarBody, SixDistinctStylesFitTheCarAndLightUpFrontAndBack) {
+TEST(CarBody, DistinctStylesFitTheCarAndLightUpFrontAndBack) {
     std::set<std::size_t> shapes;
     for (int style = 0; style < CarBodyMesh::kStyles; ++style) {
         auto m = CarBodyMesh::bodyMesh(style, {0.2f, 0.4f, 0.9f, 1});
@@ -89,8 +89,8 @@ TEST(CarBody, SixDistinctStylesFitTheCarAndLightUpFrontAndBack) {
         EXPECT_TRUE(head && tail) << what << ": headlights and taillights glow";
         EXPECT_TRUE(paint) << what << ": the paint colour is on the body";
     }
-    EXPECT_EQ(shapes.size(), 6u) << "every style is its own shape";
-    EXPECT_EQ(CarBodyMesh::bodyMesh(1, Color::white()), CarBodyMesh::bodyMesh(7, Color::white())) << "styles wrap";
+    EXPECT_EQ(shapes.size(), static_cast<std::size_t>(CarBodyMesh::kStyles)) << "every style is its own shape";
+    EXPECT_EQ(CarBodyMesh::bodyMesh(1, Color::white()), CarBodyMesh::bodyMesh(1 + CarBodyMesh::kStyles, Color::white())) << "styles wrap";
     expectWellFormed(*CarBodyMesh::wheelMesh(), "wheel");
 }
 
