@@ -29,16 +29,15 @@ struct SceneManager {
     }
 };
 
+// The current engine's settings store (defined in engine/store/engine_prefs.cpp).
 struct Prefs {
-    static int getInt(const std::string& k, int def = 0) { return Engine::current().prefs().getInt(k, def); }
-    static void setInt(const std::string& k, int v) { Engine::current().prefs().setInt(k, v); }
-    static float getFloat(const std::string& k, float def = 0) { return Engine::current().prefs().getFloat(k, def); }
-    static void setFloat(const std::string& k, float v) { Engine::current().prefs().setFloat(k, v); }
-    static std::string getString(const std::string& k, const std::string& def = "") {
-        return Engine::current().prefs().getString(k, def);
-    }
-    static void setString(const std::string& k, const std::string& v) { Engine::current().prefs().setString(k, v); }
-    static bool save() { return Engine::current().prefs().save(); }
+    static int getInt(const std::string& k, int def = 0);
+    static void setInt(const std::string& k, int v);
+    static float getFloat(const std::string& k, float def = 0);
+    static void setFloat(const std::string& k, float v);
+    static std::string getString(const std::string& k, const std::string& def = "");
+    static void setString(const std::string& k, const std::string& v);
+    static bool save();
 };
 
 inline GameObject* findWithTag(const std::string& tag) { return Engine::current().findWithTag(tag); }

@@ -58,15 +58,17 @@ const std::string& Component::typeName() const {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) { return Engine::current().startRoutine(this, std::move(routine)); }
-void Component::stopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
-void Component::stopAllRoutines() { Engine::current().stopRoutinesOf(this); }
+void Component::stopRoutine(const RoutineHandle& handle) { Engine::current().scheduler().stop(handle); }
+void Component::stopAllRoutines() { Engine::current().scheduler().stopAllOf(this); }
 
 void Component::invoke(const std::string& action, float delay) { Engine::current().addInvoke(this, action, delay, -1.0f); }
 void Component::invokeRepeating(const std::string& action, float delay, float interval) {
     Engine::current().addInvoke(this, action, delay, interval < 0 ? 0 : interval);
 }
-void Component::cancelInvoke() { Engine::current().cancelInvokes(this, nullptr); }
-void Component::cancelInvoke(const std::string& action) { Engine::current().cancelInvokes(this, &action); }
-bool Component::isInvoking(const std::string& action) const { return Engine::current().isInvoking(this, action); }
+void Component::cancelInvoke() { Engine::current().scheduler().cancelInvokes(this, nullptr); }
+void Component::cancelInvoke(const std::string& action) { Engine::current().scheduler().cancelInvokes(this, &action); }
+bool Component::isInvoking(const std::string& action) const {
+    return Engine::current().scheduler().isInvoking(this, action);
+}
 
 }  // namespace eng

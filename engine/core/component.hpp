@@ -61,7 +61,8 @@ public:
     virtual void onCollisionEnter(Collision& /*collision*/) {}
     virtual void onCollisionExit(Collision& /*collision*/) {}
 
-    // Engine bookkeeping (used by GameObject and Engine, not by scripts).
+    // Where the component is in its life. Scripts and systems read it; only GameObject and Engine
+    // move it on.
     struct LifeState {
         bool awoken = false;
         bool started = false;
@@ -70,14 +71,16 @@ public:
         bool destroyed = false;
         bool inStartQueue = false;
     };
-    LifeState& life() { return life_; }
     const LifeState& life() const { return life_; }
-    void attach(GameObject* owner) { owner_ = owner; }
     // Called once the component is fully built (fields set) and its object may run hooks.
     void runAwakeIfNeeded();
 
 private:
     friend class GameObject;
+    friend class Engine;
+    LifeState& lifeState() { return life_; }
+    void attach(GameObject* owner) { owner_ = owner; }
+
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     LifeState life_;

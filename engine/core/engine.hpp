@@ -2,7 +2,12 @@
 // The engine context: scenes, the frame loop, time, the routine and invoke schedulers, deferred
 // destruction, look-ups, templates and the settings store. One Engine is current at a time
 // (tests make their own); scripts reach it through the facades in api.hpp.
-#include <cstdint>
+//
+// The work is split by job: engine.cpp (context, systems), engine_scenes.cpp (build list, scene
+// switch, new launch), engine_loading.cpp (background loads), engine_clone.cpp (copies),
+// engine_destroy.cpp (destruction), engine_lookup.cpp (look-ups), engine_templates.cpp,
+// engine_frame.cpp (the frame loop), scheduler.* (routines and repeating calls), and
+// engine/store/engine_prefs.cpp (the settings store, which sits above the core).
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,9 +18,16 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/store/settings_store.hpp"
+#include "engine/core/scheduler.hpp"
+#include "engine/core/time_state.hpp"
 
 namespace eng {
+
+class SettingsStore;  // engine/store, a layer above the core
+// Frees the store where its type is complete (engine/store/engine_prefs.cpp).
+struct SettingsStoreDeleter {
+    void operator()(SettingsStore* s) const noexcept;
+};
 
 // A subsystem that takes part in every frame (physics, input, audio, ads, rendering).
 class EngineSystem {
@@ -25,21 +37,6 @@ public:
     virtual void physicsStep(float /*dt*/) {}       // simulate one fixed step, deliver events
     virtual void render() {}                        // after the late updates
     virtual void endFrame() {}                      // after deferred destruction
-};
-
-struct TimeState {
-    float deltaTime = 0;          // game time of this frame (fixed step inside physics steps)
-    float unscaledDeltaTime = 0;  // real time of this frame, after the clamp
-    float timeScale = 1;
-    float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.0f / 3.0f;  // longer frames are clamped to this
-    double time = 0;           // game seconds since start
-    double unscaledTime = 0;   // real seconds since start
-    double fixedTime = 0;
-    double accumulator = 0;
-    std::int64_t frameCount = 0;
-    bool inFixedStep = false;
-    int maxStepsPerFrame = 17;
 };
 
 class AsyncLoad {
@@ -137,8 +134,8 @@ public:
     // The same, with the reason in `error` instead of the log.
     GameObject* loadTemplate(const std::string& name, std::string& error);
 
-    // ---- settings store ----
-    SettingsStore& prefs() { return *prefs_; }
+    // ---- settings store (an in-memory one until the program sets its own) ----
+    SettingsStore& prefs();
     void setPrefs(std::unique_ptr<SettingsStore> s);
 
     // ---- systems ----
@@ -164,27 +161,20 @@ public:
         return *ownedSystems_.back();
     }
 
-    // ---- engine internals (components, objects, routines) ----
+private:
+    // Components, objects and routines reach the engine's bookkeeping; scripts do not.
+    friend class Component;
+    friend class GameObject;
+    friend void detail::scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
+    friend bool detail::startChild(Routine::Handle parent, Routine& child);
+
     void registerComponent(Component* c);
     void queueStart(Component* c);
     void onObjectDeactivated(GameObject& obj);
-    void stopRoutinesOf(Component* c);
     RoutineHandle startRoutine(Component* owner, Routine r);
-    void stopRoutine(const RoutineHandle& h);
-    void scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
-    bool startChild(Routine::Handle parent, Routine& child);
     void addInvoke(Component* c, const std::string& action, float delay, float interval);
-    void cancelInvokes(Component* c, const std::string* action);
-    bool isInvoking(const Component* c, const std::string& action) const;
+    Scheduler& scheduler() { return scheduler_; }
 
-private:
-    struct InvokeEntry {
-        Ref<Component> target;
-        std::string action;
-        double at;
-        double interval;  // < 0: once
-        std::uint64_t order;
-    };
     struct TimedDestroy {
         Ref<Object> target;
         bool isComponent;
@@ -200,13 +190,10 @@ private:
 
     void runStarts();
     void runFixedSteps();
-    void resumeWaiting(WaitKind kind);
-    bool isDue(const RoutineState& s, WaitKind kind) const;
-    void resume(const std::shared_ptr<RoutineState>& s);
-    void finishRoutine(const std::shared_ptr<RoutineState>& s);
-    void runInvokes();
     void processDestroyQueue();
     void processSceneChange();
+    void advanceAsyncLoads();
+    void commitPrefs();
     void switchTo(const BuildEntry& entry, std::unique_ptr<PreparedScene> prepared);
     void destroyObjectNow(GameObject* obj);
     GameObject* instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
@@ -223,19 +210,16 @@ private:
     std::vector<AsyncEntry> asyncLoads_;
 
     std::vector<Ref<Component>> components_;  // every component that ever awoke, creation order
+    std::uint64_t launches_ = 0;              // destroyAllObjects calls: a walk in progress stops
     std::vector<Ref<Component>> startQueue_;
-    std::map<std::uint64_t, std::shared_ptr<RoutineState>> routines_;
-    std::uint64_t nextRoutineId_ = 1;
-    std::vector<std::shared_ptr<RoutineState>> waiting_;
-    std::vector<InvokeEntry> invokes_;
-    std::uint64_t invokeOrder_ = 0;
+    Scheduler scheduler_{time_};
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
 
     std::map<std::string, std::unique_ptr<GameObject>> templates_;
     TemplateResolver resolver_;
-    std::unique_ptr<SettingsStore> prefs_;
+    std::unique_ptr<SettingsStore, SettingsStoreDeleter> prefs_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     Engine* previous_ = nullptr;

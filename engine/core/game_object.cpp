@@ -52,7 +52,7 @@ void GameObject::propagateActivation(bool nowActive) {
         for (auto& c : comps) {
             if (!self) return;
             if (c && c->life().enableCalled) {
-                c->life().enableCalled = false;
+                c->lifeState().enableCalled = false;
                 c->onDisable();
             }
         }
@@ -116,6 +116,11 @@ void GameObject::adoptChild(std::unique_ptr<GameObject> child, int index) {
     else
         children_.insert(children_.begin() + index, std::move(child));
     raw->setSceneRecursive(scene_);
+    if (childCount() > kChildrenBound && !warnedChildren_) {
+        warnedChildren_ = true;
+        log::warn("'", name_, "' holds more than ", kChildrenBound, " children: removing or reordering them one at a time ",
+                  "slows down with the square of their number; spread them over several parents");
+    }
 }
 
 std::unique_ptr<GameObject> GameObject::releaseChild(GameObject* child) {

@@ -18,6 +18,10 @@ class Scene;
 
 class GameObject : public Object {
 public:
+    // Past this many children of one object, removing or reordering them one at a time costs
+    // time that grows with the square of their number: adoptChild logs it once per object.
+    static constexpr int kChildrenBound = 10000;
+
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -106,6 +110,7 @@ public:
     void propagateActivation(bool nowActive);
 
 private:
+    friend class Scene;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && scene_ && !activeInHierarchy()) return;
@@ -116,9 +121,11 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
+    bool warnedChildren_ = false;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
+    std::size_t rootSlot_ = 0;  // index in its scene's root list while it is a root
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

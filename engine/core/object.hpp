@@ -18,13 +18,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { life_->alive = false; }
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
     bool alive() const { return life_->alive; }
 
 protected:
     void markDead() { life_->alive = false; }
 
 private:
+    // Shared with every Ref to this object; only a Ref holds it.
+    template <class T>
+    friend class Ref;
+    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
     std::shared_ptr<LifeToken> life_;
 };
 

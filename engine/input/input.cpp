@@ -30,7 +30,7 @@ struct InputState {
     Vec3 accel;
     Vec3 emulated{0, -1, 0};
     bool emulate = false;
-    std::string keyLeft = "left", keyRight = "right", keyForward = "up", keyBack = "down";
+    std::vector<std::string> keyLeft{"left"}, keyRight{"right"}, keyForward{"up"}, keyBack{"down"};
     std::map<std::string, float, std::less<>> axes;
 };
 
@@ -199,10 +199,19 @@ void Input::setAccelerationEmulated(bool on) {
 }
 bool Input::accelerationEmulated() { return st().emulate; }
 void Input::setEmulationKeys(std::string left, std::string right, std::string forward, std::string back) {
-    st().keyLeft = keyName(left);
-    st().keyRight = keyName(right);
-    st().keyForward = keyName(forward);
-    st().keyBack = keyName(back);
+    setEmulationKeyLists(std::vector<std::string>{std::move(left)}, std::vector<std::string>{std::move(right)},
+                         std::vector<std::string>{std::move(forward)}, std::vector<std::string>{std::move(back)});
+}
+void Input::setEmulationKeyLists(std::vector<std::string> left, std::vector<std::string> right,
+                                 std::vector<std::string> forward, std::vector<std::string> back) {
+    auto canonical = [](std::vector<std::string> names) {
+        for (auto& n : names) n = keyName(n);
+        return names;
+    };
+    st().keyLeft = canonical(std::move(left));
+    st().keyRight = canonical(std::move(right));
+    st().keyForward = canonical(std::move(forward));
+    st().keyBack = canonical(std::move(back));
 }
 
 void Input::advanceFrame(double realDt) {
@@ -271,8 +280,11 @@ void Input::advanceFrame(double realDt) {
 
     // Emulated tilt.
     if (s.emulate) {
-        float dx = (isDown(s.keyRight) ? 0.5f : 0.0f) - (isDown(s.keyLeft) ? 0.5f : 0.0f);
-        float dz = (isDown(s.keyForward) ? 0.5f : 0.0f) - (isDown(s.keyBack) ? 0.5f : 0.0f);
+        auto anyDown = [](const std::vector<std::string>& keys) {
+            return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return isDown(k); });
+        };
+        float dx = (anyDown(s.keyRight) ? 0.5f : 0.0f) - (anyDown(s.keyLeft) ? 0.5f : 0.0f);
+        float dz = (anyDown(s.keyForward) ? 0.5f : 0.0f) - (anyDown(s.keyBack) ? 0.5f : 0.0f);
         float step = static_cast<float>(std::max(0.0, realDt)) * 4.0f;
         s.emulated.x = approach(s.emulated.x, dx, step);
         s.emulated.y = -1;

@@ -72,6 +72,9 @@ public:
     static void setAccelerationEmulated(bool on);
     static bool accelerationEmulated();
     static void setEmulationKeys(std::string left, std::string right, std::string forward, std::string back);
+    // Several keys per direction (any of them held tilts that way).
+    static void setEmulationKeyLists(std::vector<std::string> left, std::vector<std::string> right,
+                                     std::vector<std::string> forward, std::vector<std::string> back);
 
     // ---- gamepad and other analogue axes, by name, each -1..1 (0 when never set). The platform
     // reports "Horizontal" (left stick x) and "Vertical" (right trigger minus left trigger).

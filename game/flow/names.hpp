@@ -10,8 +10,9 @@ namespace game::tags {
 inline constexpr const char* LevelManager = "LevelManager";  // the level controller
 inline constexpr const char* admob = "admob";                // the persistent ad object
 inline constexpr const char* Car = "Car";                    // the root of the player's car
+inline constexpr const char* Canves = "Canves";              // the on-screen controls (MobileInput)
 
-inline constexpr std::array all{LevelManager, admob, Car};
+inline constexpr std::array all{LevelManager, admob, Car, Canves};
 
 }  // namespace game::tags
 

@@ -1,5 +1,11 @@
 #include "game/vehicles/register.hpp"
 
+#include "game/vehicles/button_highlighter.hpp"
+#include "game/vehicles/car_settings.hpp"
+#include "game/vehicles/desktop_controls.hpp"
+#include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
+#include "game/vehicles/pressed_tint.hpp"
 #include "game/vehicles/stunt_detect.hpp"
 #include "game/vehicles/vehicle_menu.hpp"
 
@@ -8,6 +14,12 @@ namespace game {
 void registerVehicleTypes() {
     StuntDetect::registerType();
     VehicleMenu::registerType();
+    MobileInput::registerType();
+    MobileInputGet::registerType();
+    CarSettings::registerType();
+    buttonHighlighter::registerType();
+    DesktopControls::registerType();
+    PressedTint::registerType();
 }
 
 }  // namespace game

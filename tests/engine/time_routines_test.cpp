@@ -75,6 +75,15 @@ public:
     std::vector<double> calls;
     void fire() { calls.push_back(Time::time()); }
 };
+
+// Delayed calls that say which one ran.
+class Caller : public Component {
+public:
+    std::string order;
+    void a() { order += 'a'; }
+    void b() { order += 'b'; }
+    void c() { order += 'c'; }
+};
 }  // namespace
 
 TEST_F(Clock, FixedStepsFollowGameTime) {
@@ -180,4 +189,34 @@ TEST_F(Clock, RepeatingCallsByName) {
     log::Capture cap;
     r->invoke("nope", 0);
     EXPECT_TRUE(cap.contains("nope"));
+}
+
+TEST_F(Clock, CallsDueInOneFrameFireInTimeOrderTiesInSchedulingOrder) {
+    registerType<Caller>("Caller").action("a", &Caller::a).action("b", &Caller::b).action("c", &Caller::c);
+    struct Call {
+        const char* action;
+        float delay;
+        float interval;  // < 0: once
+    };
+    struct Case {
+        const char* name;
+        std::vector<Call> calls;
+        double frame;
+        const char* expect;
+    } cases[] = {
+        {"the later one scheduled first", {{"b", 0.03f, -1}, {"a", 0.01f, -1}}, 0.05, "ab"},
+        {"same time", {{"b", 0.02f, -1}, {"a", 0.02f, -1}, {"c", 0.01f, -1}}, 0.05, "cba"},
+        {"repeating among delayed", {{"c", 0.04f, -1}, {"a", 0.02f, 1.0f}, {"b", 0.0f, -1}}, 0.05, "bac"},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* c = engine.createObject("Caller")->addComponent<Caller>();
+        for (auto& call : k.calls) {
+            if (call.interval < 0) c->invoke(call.action, call.delay);
+            else c->invokeRepeating(call.action, call.delay, call.interval);
+        }
+        engine.step(k.frame);
+        EXPECT_EQ(c->order, k.expect);
+        c->cancelInvoke();
+    }
 }

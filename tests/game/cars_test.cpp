@@ -13,6 +13,10 @@
 #include "engine/vehicle/vehicle_engine.hpp"
 #include "engine/vehicle/vehicle_reset.hpp"
 #include "engine/vehicle/wheel.hpp"
+#include "engine/vehicle/desktop_input.hpp"
+#include "game/vehicles/car_settings.hpp"
+#include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
 #include "level_support.hpp"
 
 using namespace eng;
@@ -62,6 +66,11 @@ TEST_P(Cars, PacesAndTopsOutOnTheKeysInAStraightLine) {
     EXPECT_EQ(car()->gameObject().name(), std::string(feel().name) + "(Clone)");
     EXPECT_EQ(car()->groundedWheels(), 4);
     key("w", true);
+    frames(1);
+    // The keys press the level's control panel, and the car's touch reader carries them over.
+    auto* panel = game::MobileInput::find();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->accel, 1);
     float t100 = -1;
     for (int i = 0; i < 60 * 25; ++i) {
         frames(1);
@@ -124,6 +133,14 @@ TEST_P(Cars, CarriesWhatTheLevelBindsToAndItsOwnEquipment) {
     EXPECT_NE(c.getComponent<AirControl>(), nullptr);
     EXPECT_NE(c.getComponent<VehicleDamage>(), nullptr);
     EXPECT_NE(c.getComponent<VehicleReset>(), nullptr);
+    // One input path: the level's controls through the touch reader, the desktop input off.
+    EXPECT_NE(c.getComponent<game::CarSettings>(), nullptr);
+    auto* reader = c.getComponent<game::MobileInputGet>();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->enabled());
+    EXPECT_EQ(reader->setter.get(), game::MobileInput::find());
+    EXPECT_EQ(reader->vp.get(), car());
+    EXPECT_FALSE(c.getComponent<DesktopInput>()->enabled());
     auto* engine = c.getComponentInChildren<VehicleEngine>();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(c.getComponent<game::StuntDetect>()->engine.get(), engine);

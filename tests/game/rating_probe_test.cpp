@@ -2,6 +2,7 @@
 // the shared level state.
 #include <gtest/gtest.h>
 
+#include "engine/store/settings_store.hpp"
 #include "game/ads/check_internet_connection.hpp"
 #include "game/ads/rate_us.hpp"
 #include "game/ads/rate_us_manager.hpp"

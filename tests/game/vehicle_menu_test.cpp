@@ -13,7 +13,12 @@
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/transmission.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
+#include "engine/vehicle/desktop_input.hpp"
 #include "game/ads/rate_us.hpp"
+#include "game/level/game_timer_script.hpp"
+#include "game/level/pause_panel.hpp"
+#include "game/vehicles/mobile_input.hpp"
+#include "game/vehicles/mobile_input_get.hpp"
 #include "game/vehicles/hud_format.hpp"
 #include "level_support.hpp"
 
@@ -349,8 +354,32 @@ TEST_F(Menu, EveryLevelSceneSpawnsAndBindsTheChosenCar) {
         EXPECT_EQ(menu()->cam->target.get(), &car()->gameObject());
         EXPECT_NE(menu()->stunter.get(), nullptr);
         EXPECT_EQ(engine.findGameObjectsWithTag("Car").size(), 1u);
+        // The controls: one panel, its pause panel hidden.
+        auto panels = engine.findObjectsOfType<game::MobileInput>(true);
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(panels[0]->gameObject().tag(), "Canves");
+        ASSERT_TRUE(panels[0]->pausePanel);
+        EXPECT_NE(panels[0]->pausePanel->getComponent<game::PausePanel>(), nullptr);
+        EXPECT_FALSE(panels[0]->pausePanel->activeInHierarchy());
+        EXPECT_EQ(engine.findObjectsOfType<game::PausePanel>(true).size(), 1u);
+        // A countdown in the trick levels (11 to 20) and the drift scene only.
+        auto timers = engine.findObjectsOfType<game::GameTimerScript>(true);
+        int level = scene.rfind("Level ", 0) == 0 ? std::stoi(scene.substr(6)) : 0;
+        bool counted = level >= 11;
+        ASSERT_EQ(timers.size(), counted ? 1u : 0u);
         seconds(1);
         EXPECT_EQ(car()->groundedWheels(), 4);  // standing on the level's ground
         EXPECT_EQ(menu()->speedText->text(), "0 MPH");
+        if (counted) {
+            EXPECT_GT(timers[0]->gameTimer, 58.0f);
+            EXPECT_FALSE(timers[0]->isGameOver);
+        }
+        // The car (started by now) on the touch path from the panel, and the keys drive it.
+        EXPECT_EQ(car()->gameObject().getComponent<game::MobileInputGet>()->setter.get(), panels[0]);
+        EXPECT_FALSE(car()->gameObject().getComponent<DesktopInput>()->enabled());
+        key("w", true);
+        seconds(1);
+        key("w", false);
+        EXPECT_GT(car()->speed(), 3.0f);
     }
 }

@@ -142,6 +142,17 @@ TEST_F(InputTest, AccelerationIsReadOrEmulatedWithKeys) {
     frames(10, 0.05);
     EXPECT_NEAR(Input::acceleration().x, -0.5f, 1e-5f);
     EXPECT_NEAR(Input::acceleration().z, 0.0f, 1e-5f);
+    // Several keys per direction: any of them tilts.
+    Input::setEmulationKeyLists({"a", "Left"}, {"d", "right"}, {}, {});
+    Input::setKeyHeld("a", false);
+    Input::setKeyHeld("left", true);
+    frames(10, 0.05);
+    EXPECT_NEAR(Input::acceleration().x, -0.5f, 1e-5f);
+    Input::setKeyHeld("left", false);
+    Input::setKeyHeld("d", true);
+    frames(10, 0.05);
+    EXPECT_NEAR(Input::acceleration().x, 0.5f, 1e-5f);
+    Input::setKeyHeld("d", false);
     Input::setAccelerationEmulated(false);
     EXPECT_EQ(Input::acceleration(), (Vec3{0.3f, -0.9f, 0.1f}));
 }

@@ -1,0 +1,89 @@
+#include "game/vehicles/desktop_controls.hpp"
+
+#include <cmath>
+
+#include "engine/core/registry.hpp"
+#include "engine/input/input.hpp"
+#include "game/level/pause_panel.hpp"
+#include "game/vehicles/mobile_input.hpp"
+
+namespace game {
+
+using eng::Input;
+
+namespace {
+
+bool held(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Input::getKey(k)) return true;
+    return false;
+}
+
+bool pressed(std::initializer_list<const char*> keys) {
+    if (!Input::anyKeyDown()) return false;  // the usual answer, without making the names
+    for (const char* k : keys)
+        if (Input::getKeyDown(k)) return true;
+    return false;
+}
+
+float axis(const char* name) {
+    float v = Input::getAxis(name);
+    return std::isfinite(v) ? eng::clamp(v, -1.0f, 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+void DesktopControls::start() {
+    panel_ = gameObject().getComponent<MobileInput>();
+    if (!panel_) eng::log::warn("DesktopControls: '", gameObject().name(), "' has no MobileInput to press");
+    // Without a real accelerometer the steering keys tilt the device; tilting its top away (W)
+    // noses the car down in the air, as the desktop input's accelerator does.
+    Input::setEmulationKeyLists({"a", "left"}, {"d", "right"}, {"s", "down"}, {"w", "up"});
+}
+
+void DesktopControls::update() {
+    if (!panel_) return;
+    MobileInput& p = *panel_;
+
+    if (pressed({"escape", "p", "pad start"})) {
+        PausePanel* shown = p.pausePanel && p.pausePanel->activeInHierarchy() ? p.pausePanel->getComponent<PausePanel>()
+                                                                              : nullptr;
+        if (shown) shown->Resume();
+        else if (eng::Time::timeScale() > 0) p.Pause();  // not over a finished level's frozen time
+        return;
+    }
+    if (eng::Time::timeScale() == 0) return;  // paused or finished: the car is not driven
+    if (pressed({"r", "pad y"})) p.RepairCar();
+
+    float pads = axis("Vertical");
+    float accel = held({"w", "up"}) ? 1.0f : std::max(0.0f, pads);
+    float brake = held({"s", "down"}) ? 1.0f : std::max(0.0f, -pads);
+    float ebrake = held({"space", "pad a"}) ? 1.0f : 0.0f;
+    bool boost = held({"left shift", "right shift", "pad x"});
+    if (boost ? !p.boost : boost_) p.SetBoost(boost);
+    boost_ = boost;
+    // A held key or pedal keeps its value on the panel (releasing boost lets the accelerator go);
+    // letting go sends 0 once, so the on-screen buttons own the value the rest of the time.
+    auto press = [&p](float want, float& sent, float current, void (MobileInput::*set)(float)) {
+        if (want > 0 ? want != current : sent > 0) (p.*set)(want);
+        sent = want;
+    };
+    press(accel, accel_, p.accel, &MobileInput::SetAccel);
+    press(brake, brake_, p.brake, &MobileInput::SetBrake);
+    press(ebrake, ebrake_, p.ebrake, &MobileInput::SetEbrake);
+
+    bool tilt = p._Accelerometer;
+    if (tilt != tilt_) {
+        tilt_ = tilt;
+        steer_ = tilt ? 0.0f : 2.0f;  // back on the buttons: send the keys' steering at once
+    }
+    if (tilt) return;
+    float keys = (held({"d", "right"}) ? 1.0f : 0.0f) - (held({"a", "left"}) ? 1.0f : 0.0f);
+    float stick = axis("Horizontal");
+    float steer = std::fabs(stick) > std::fabs(keys) ? stick : keys;
+    if (steer != steer_) p.LR_Control(steer_ = steer);
+}
+
+void DesktopControls::registerType() { eng::registerType<DesktopControls>("DesktopControls"); }
+
+}  // namespace game
