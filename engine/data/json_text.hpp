@@ -91,6 +91,11 @@ inline std::string parseWithin(const std::string& text, const LoadLimits& limits
         // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> from "parse error".
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         return "malformed JSON: " + what;
+    } catch (const json::exception& e) {
+        // A number too large for any type is refused while parsing, as out_of_range, not parse_error.
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        return "malformed JSON: " + what;
     }
     return {};
 }

@@ -39,6 +39,8 @@ std::string placed(const std::string& source, const std::string& text, const std
         (void)again;
     } catch (const nlohmann::json::parse_error& e) {
         byte = e.byte;
+    } catch (const nlohmann::json::exception&) {
+        return source + ": " + why;  // a number out of range: the parser gives no place
     }
     std::size_t line = 1, column = 0;
     for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {

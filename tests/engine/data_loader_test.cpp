@@ -179,6 +179,7 @@ TEST_F(Loader, RefusesABadFileWithOneMessageNamingFilePathAndExpectation) {
     const Case cases[] = {
         {R"({"objects": [ {"name": "A",} ]})", "scene.json: $: malformed JSON: parse error at line 1, column 28"},
         {R"([1, 2])", "scene.json: $: expected an object, found a list of 2"},
+        {R"({"objects": [], "x": 1e99999})", "scene.json: $: malformed JSON: number overflow parsing '1e99999'"},
         {R"({"objects": {}})", "scene.json: $.objects: expected a list of objects, found an object"},
         {R"({"version": 2, "objects": []})", "scene.json: $.version: expected the format version 1, found the number 2"},
         {R"({"objets": []})", "scene.json: $.objets: unknown key \"objets\" (expected version, objects)"},

@@ -150,7 +150,8 @@ TEST_F(BuildSettingsTest, FillTakesWordsOrProbabilitiesFromJson) {
 
 TEST_F(BuildSettingsTest, BrokenDocumentsLoadNothing) {
     const char* docs[] = {"", "{", R"({"name": "x",})", R"(["name", "x"])", "42", "\"name\"",
-                          R"({"name": "x"} trailing)"};
+                          R"({"name": "x"} trailing)", "88888e88888888888888888888888",
+                          R"({"count": 1e99999})"};  // numbers too large for any type
     for (const char* doc : docs) {
         SCOPED_TRACE(doc);
         eng::log::Capture log;
