@@ -56,6 +56,19 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string
                 if (comma > at) out.hold.push_back(value.substr(at, comma - at));
                 at = comma + 1;
             }
+        } else if (flag == "--size") {
+            if (!takeValue("WIDTHxHEIGHT")) return false;
+            int w = 0, h = 0;
+            auto x = value.find('x');
+            auto r1 = std::from_chars(value.data(), value.data() + (x == std::string::npos ? 0 : x), w);
+            auto r2 = x == std::string::npos ? r1 : std::from_chars(value.data() + x + 1, value.data() + value.size(), h);
+            if (x == std::string::npos || r1.ec != std::errc() || r1.ptr != value.data() + x || r2.ec != std::errc() ||
+                r2.ptr != value.data() + value.size() || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size needs WIDTHxHEIGHT in pixels (64 to 8192), found '" + value + "'";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
         } else if (flag == "--verbose") {
             if (!noValue()) return false;
             out.verbose = true;
@@ -121,6 +134,7 @@ Options:
   --headless           run without a window
   --window             open a window even with --frames (fails without a display)
   --screenshot FILE    when the run ends, save its last frame as a PNG (windowed runs)
+  --size WxH           the window's size in pixels (default 1280x720)
   --scene NAME         open this scene instead of build index 0 (a name, or #INDEX)
   --frames N           stop after N frames of 1/60 s (headless unless --window); without it,
                        run until closed (the window's close box, Ctrl+C or SIGTERM)

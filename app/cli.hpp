@@ -19,6 +19,7 @@ struct CliOptions {
     std::string screenshot;             // --screenshot FILE: the last frame, as PNG (windowed)
     bool fps = false;                   // --fps: frame-time report every few seconds and at the end
     std::vector<std::string> hold;      // --hold KEYS: keys held down from the first frame
+    int width = 1280, height = 720;     // --size WxH: the window's size
 };
 
 // False with `error` for an unknown flag, a missing or bad value, or flags that do not go together.

@@ -118,6 +118,8 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
     if (window) {
         eng::WindowOptions wo;
         wo.title = "Stuntline";
+        wo.width = opts.width;
+        wo.height = opts.height;
         win.platform = eng::Platform::create(wo, false);
         if (!win.platform->hasWindow()) {
             if (opts.window || !opts.screenshot.empty()) {

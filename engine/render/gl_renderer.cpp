@@ -259,6 +259,7 @@ void main() {
 )";
 
 constexpr std::int64_t kEvictAfterFrames = 300;
+constexpr std::size_t kVertexStride = 28;  // position and normal as floats, colour as four bytes
 constexpr float kShadowRadius = 40;  // metres: half the side of the square the shadow map covers
 constexpr float kShadowDepth = 150;  // metres in front of and behind the focus, along the light
 
@@ -423,6 +424,10 @@ bool GlRenderer::init() {
     }
     makeMaterialTextures();
     if (options_.shadows && !makeShadowMap()) log::warn("Renderer: no shadow map; drawing without shadows");
+    GLint maxRenderbuffer = 0, maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    maxTarget_ = std::min({static_cast<int>(maxRenderbuffer), static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log::error("Renderer: OpenGL error 0x", std::hex, err, " while setting up");
         return false;
@@ -620,33 +625,44 @@ bool GlRenderer::ensureTargets(int w, int h) {
     return false;
 }
 
+void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices) {
+    scratch_.assign(mesh.positions.size() * kVertexStride, 0);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3& p = mesh.positions[i];
+        Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
+        float f[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
+        std::memcpy(&scratch_[i * kVertexStride], f, sizeof f);
+        Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1, 1, 1, 0};
+        const float cs[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k)
+            scratch_[i * kVertexStride + 24 + static_cast<std::size_t>(k)] =
+                static_cast<unsigned char>(std::lround(clamp01(cs[k]) * 255.0f));
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size()), scratch_.data(), usage);
+    if (indices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), usage);
+        g.indexCount = static_cast<int>(mesh.indices.size());
+        g.indexVersion = mesh.indexVersion;
+    }
+    glBindVertexArray(0);
+    g.version = mesh.version;
+}
+
 GlRenderer::GpuMesh* GlRenderer::gpuMesh(const Mesh& mesh) {
     auto it = meshes_.find(mesh.id);
     if (it == meshes_.end()) {
         GpuMesh g;
-        // Position and normal as floats, colour as four bytes: 28 bytes a vertex.
-        constexpr std::size_t stride = 28;
-        scratch_.assign(mesh.positions.size() * stride, 0);
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            const Vec3& p = mesh.positions[i];
-            Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
-            float f[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
-            std::memcpy(&scratch_[i * stride], f, sizeof f);
-            Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1, 1, 1, 0};
-            const float cs[4] = {c.r, c.g, c.b, c.a};
-            for (int k = 0; k < 4; ++k)
-                scratch_[i * stride + 24 + static_cast<std::size_t>(k)] =
-                    static_cast<unsigned char>(std::lround(clamp01(cs[k]) * 255.0f));
-        }
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size()), scratch_.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
+        constexpr auto stride = static_cast<GLsizei>(kVertexStride);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
@@ -654,8 +670,11 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const Mesh& mesh) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(24));
         glBindVertexArray(0);
-        g.indexCount = static_cast<int>(mesh.indices.size());
+        upload(g, mesh, mesh.version ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW, true);
         it = meshes_.emplace(mesh.id, g).first;
+    } else if (it->second.version != mesh.version || it->second.indexVersion != mesh.indexVersion) {
+        // Rewritten in place: the same buffers.
+        upload(it->second, mesh, GL_DYNAMIC_DRAW, it->second.indexVersion != mesh.indexVersion);
     }
     it->second.lastUsed = frameNo_;
     return &it->second;
@@ -686,18 +705,7 @@ int GlRenderer::draw(const RenderFrame& frame) {
     if (w <= 0 || h <= 0) return 0;  // minimised
     ++frameNo_;
     bool offscreen = ensureTargets(w, h);
-    drawShadows(frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
-    glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    int calls = 0;
-    for (const CameraView& v : frame.views) calls += drawView(frame, v);
-
+    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, w, h);
     if (offscreen && sceneFbo_ != readFbo_) {
         if (aa_ == Antialiasing::Msaa) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
@@ -721,6 +729,20 @@ int GlRenderer::draw(const RenderFrame& frame) {
     hasFrame_ = true;
     evictUnused();
     if (GLenum err = glGetError(); err != GL_NO_ERROR) log::warn("Renderer: OpenGL error 0x", std::hex, err, " in a frame");
+    return calls;
+}
+
+int GlRenderer::drawInto(const RenderFrame& frame, unsigned fbo, int w, int h) {
+    drawShadows(frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int calls = 0;
+    for (const CameraView& v : frame.views) calls += drawView(frame, v);
     return calls;
 }
 
@@ -1037,26 +1059,65 @@ void GlRenderer::evictUnused() {
     }
 }
 
-bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!hasFrame_) return false;
-    width = frameW_;
-    height = frameH_;
-    std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
+bool GlRenderer::readBack(int width, int height, std::vector<std::uint8_t>& rgba) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    rgba.resize(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         log::error("Renderer: reading the frame back failed (OpenGL error 0x", std::hex, err, ")");
         return false;
     }
-    // GL rows run bottom to top; images top to bottom. The window is opaque, and so is the image.
-    rgba.resize(raw.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+    // GL rows run bottom to top; images top to bottom. Flipped in place: a large shot has no
+    // room for a second copy. The window is opaque, and so is the image.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
+}
+
+bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!hasFrame_) return false;
+    width = frameW_;
+    height = frameH_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
+    bool ok = readBack(width, height, rgba);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return ok;
+}
+
+bool GlRenderer::renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) {
+    const int w = frame.screen.width, h = frame.screen.height;
+    if (w <= 0 || h <= 0 || w > maxTarget_ || h > maxTarget_) {
+        log::error("Renderer: no offscreen target of ", w, "x", h, " (at most ", maxTarget_, " a side)");
+        return false;
+    }
+    GLuint fbo = 0, rbs[2] = {0, 0};
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(2, rbs);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbs[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        drawInto(frame, fbo, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        drawUi(frame);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        ok = readBack(w, h, rgba);
+    } else {
+        log::error("Renderer: the offscreen target of ", w, "x", h, " is not complete (out of memory?)");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rbs);
+    return ok;
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path) {

@@ -35,6 +35,8 @@ public:
     Antialiasing antialiasing() const { return aa_; }
     int samples() const { return samples_; }
     bool saveScreenshot(const std::string& path) override;
+    bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
+    int maxTargetSize() const override { return maxTarget_; }
     // The last drawn frame, RGBA, rows from the top. False when nothing was drawn yet.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
@@ -46,6 +48,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        std::uint64_t version = 0, indexVersion = 0;
         std::int64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -87,12 +90,18 @@ private:
     bool ensureTargets(int width, int height);
     void releaseTargets();
     GpuMesh* gpuMesh(const Mesh& mesh);
+    void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
     void drawShadows(const RenderFrame& frame);
+    // The shadow map, then `fbo`'s w x h cleared and the frame's camera views drawn into it (no
+    // UI: the screen frame smooths edges first). The screen and offscreen pictures share it.
+    int drawInto(const RenderFrame& frame, unsigned fbo, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
     void drawSky(const RenderFrame& frame, const CameraView& view);
     int drawParticles(const RenderFrame& frame, const CameraView& view);
     void drawPost(int w, int h);
+    // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.
+    bool readBack(int w, int h, std::vector<std::uint8_t>& rgba);
     int drawUi(const RenderFrame& frame);
     void evictUnused();
 
@@ -120,6 +129,7 @@ private:
     unsigned sceneFbo_ = 0, readFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, depthRb_ = 0, color_ = 0;
     bool offscreen_ = true;
     int samples_ = 0;
+    int maxTarget_ = 0;
     int targetW_ = 0, targetH_ = 0;
     int frameW_ = 0, frameH_ = 0;
     bool hasFrame_ = false;

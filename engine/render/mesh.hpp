@@ -20,6 +20,11 @@ struct Mesh {
     std::vector<Color> colors;
     // Unique per built mesh: GPU buffers are cached under it, so a rebuilt mesh gets a new one.
     std::uint64_t id = 0;
+    // A mesh rewritten in place every frame (water) keeps its id and bumps these instead: the
+    // renderer then re-uploads into the same buffers rather than piling up new ones. The index
+    // version moves only when the triangles changed, so unchanged indices stay on the GPU.
+    std::uint64_t version = 0;
+    std::uint64_t indexVersion = 0;
     Vec3 boundsCenter;
     float boundsRadius = 0;
     Vec3 boundsMin, boundsMax;  // axis-aligned box of the positions

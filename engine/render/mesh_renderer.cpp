@@ -27,6 +27,12 @@ void MeshRenderer::setNormals(std::vector<Vec3> n) {
     dirty_ = true;
 }
 
+void MeshRenderer::setDynamicMesh(std::shared_ptr<const Mesh> mesh) {
+    dynamic_ = std::move(mesh);
+    shape = PrimitiveShape::Custom;
+    dirty_ = true;
+}
+
 std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
     if (shape != PrimitiveShape::Custom) {
         if (static_cast<int>(shape) >= 0 && shape < PrimitiveShape::Custom) return primitiveMesh(shape);
@@ -37,6 +43,7 @@ std::shared_ptr<const Mesh> MeshRenderer::mesh() const {
         }
         return primitiveMesh(PrimitiveShape::Box);
     }
+    if (dynamic_) return dynamic_;
     if (dirty_) {
         dirty_ = false;
         std::string error;

@@ -28,6 +28,10 @@ public:
     void setIndices(std::vector<int> i);
     void setNormals(std::vector<Vec3> n);
 
+    // A mesh its owner rewrites in place (bumping its version); shape becomes Custom and the
+    // lists above are not used while it is set. nullptr goes back to the lists.
+    void setDynamicMesh(std::shared_ptr<const Mesh> mesh);
+
     // The mesh to draw, or nullptr when a custom mesh's lists are wrong (logged once per change);
     // an unknown shape number draws a box (logged once).
     std::shared_ptr<const Mesh> mesh() const;
@@ -39,6 +43,7 @@ private:
     std::vector<int> indices_;
     std::vector<Vec3> normals_;
     mutable std::shared_ptr<const Mesh> custom_;
+    std::shared_ptr<const Mesh> dynamic_;
     mutable bool dirty_ = true;
     mutable bool warnedShape_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.hpp"
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/car_body_mesh.hpp"
@@ -25,6 +27,11 @@ const std::vector<std::string>& antialiasingNames() {
     return names;
 }
 
+bool Renderer::renderToImage(const RenderFrame&, std::vector<std::uint8_t>&) {
+    log::warn("Picture not rendered: the ", backendName(), " renderer draws no pixels");
+    return false;
+}
+
 int NullRenderer::draw(const RenderFrame& frame) {
     std::size_t perView = frame.items.size() + (frame.particles.empty() ? 0 : 1);
     return static_cast<int>(frame.views.size() * perView + frame.ui.batches().size());
@@ -35,13 +42,46 @@ bool NullRenderer::saveScreenshot(const std::string& path) {
     return false;
 }
 
+namespace {
+// Which render system draws for which engine (scripts that render on request look it up).
+std::vector<RenderSystem*>& liveSystems() {
+    static std::vector<RenderSystem*> systems;
+    return systems;
+}
+}  // namespace
+
 RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, SizeSource screenSize)
     : engine_(engine), renderer_(renderer), size_(std::move(screenSize)) {
     ui_ = [this](UiDrawList& out, ScreenSize) { overlay_.build(engine_, out); };
     engine_.addSystem(this);
+    liveSystems().push_back(this);
 }
 
-RenderSystem::~RenderSystem() { engine_.removeSystem(this); }
+RenderSystem::~RenderSystem() {
+    engine_.removeSystem(this);
+    auto& live = liveSystems();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+RenderSystem* RenderSystem::of(const Engine& engine) {
+    for (RenderSystem* s : liveSystems())
+        if (&s->engine_ == &engine) return s;
+    return nullptr;
+}
+
+bool RenderSystem::captureCamera(const Camera& camera, int width, int height, std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) {
+        log::warn("Picture not rendered: its size ", width, "x", height, " is empty");
+        return false;
+    }
+    gatherRenderFrame(engine_, {width, height}, capture_);
+    std::erase_if(capture_.views, [&](const CameraView& v) { return v.camera != &camera; });
+    if (capture_.views.empty()) {
+        log::warn("Picture not rendered: the camera on '", camera.gameObject().name(), "' is not drawing");
+        return false;
+    }
+    return renderer_.renderToImage(capture_, rgba);
+}
 
 void RenderSystem::render() {
     ScreenSize screen = size_ ? size_() : ScreenSize{};

@@ -43,6 +43,12 @@ public:
     // Writes the last drawn frame as a PNG. False, with a log line, when there is none or the
     // back end cannot read pixels back (headless).
     virtual bool saveScreenshot(const std::string& path) = 0;
+    // Draws `frame` into an offscreen target of its screen size (with a depth buffer) and reads
+    // it back: RGBA, rows from the top. Leaves the screen's own frame alone. False, logged, when
+    // the back end draws no pixels or the target cannot be made.
+    virtual bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba);
+    // The largest width or height such a target may have (0: no pixels at all).
+    virtual int maxTargetSize() const { return 0; }
     const RenderStats& stats() const { return stats_; }
 
 protected:
@@ -80,6 +86,11 @@ public:
     // Replaces what fills the overlay; by default it is the UI module's canvases (UiOverlay).
     void setUiSource(UiSource source) { ui_ = std::move(source); }
     bool saveScreenshot(const std::string& path) { return renderer_.saveScreenshot(path); }
+    // Renders `camera` alone (its viewport on a target of width x height, no UI overlay) and
+    // reads the picture back, RGBA rows from the top. False, logged, when it cannot.
+    bool captureCamera(const Camera& camera, int width, int height, std::vector<std::uint8_t>& rgba);
+    // The render system drawing for `engine`, if there is one (none in headless runs).
+    static RenderSystem* of(const Engine& engine);
     Renderer& renderer() { return renderer_; }
     // The frame drawn last (for tools and tests).
     const RenderFrame& lastFrame() const { return frame_; }
@@ -91,6 +102,7 @@ private:
     UiSource ui_;
     UiOverlay overlay_;
     RenderFrame frame_;
+    RenderFrame capture_;
 };
 
 // Registers Camera, Light and MeshRenderer with their fields. Safe to call more than once.

@@ -1,11 +1,13 @@
 #include "engine/render/ui_overlay.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/navigation.hpp"
 #include "engine/ui/text.hpp"
 
 namespace eng {
@@ -26,6 +28,24 @@ std::shared_ptr<const UiAtlas> UiOverlay::atlasFor(const std::shared_ptr<ui::Fon
     c.atlas = std::move(a);
     return c.atlas;
 }
+
+namespace {
+// A ring around the widget the keyboard or gamepad focus is on, over everything else.
+void drawFocusRing(UiDrawList& out) {
+    ui::UiFrame f;
+    if (!ui::focusedFrame(f)) return;
+    std::array<Vec2, 4> c = ui::corners(f.rect, f.toScreen);
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float t = 4, gap = 3;
+    const Color ring{1, 1, 1, 0.95f};
+    x0 -= gap + t, y0 -= gap + t, x1 += gap + t, y1 += gap + t;
+    out.addRect(x0, y0, x1 - x0, t, ring);
+    out.addRect(x0, y1 - t, x1 - x0, t, ring);
+    out.addRect(x0, y0 + t, t, y1 - y0 - 2 * t, ring);
+    out.addRect(x1 - t, y0 + t, t, y1 - y0 - 2 * t, ring);
+}
+}  // namespace
 
 void UiOverlay::build(const Engine& engine, UiDrawList& out) {
     std::vector<ui::Canvas*> canvases;
@@ -68,6 +88,7 @@ void UiOverlay::build(const Engine& engine, UiDrawList& out) {
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
         }
     }
+    drawFocusRing(out);
     for (auto it = atlases_.begin(); it != atlases_.end();)
         it = it->second.font.expired() ? atlases_.erase(it) : std::next(it);
 }

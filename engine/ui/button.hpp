@@ -18,6 +18,8 @@ public:
     Event<> clicked;
     Event<> pressed;
     Event<> released;
+    // The screen's back control: keyboard Escape and gamepad B click it (see navigation.hpp).
+    bool cancel = false;
 
     // Clicks as a player would: nothing happens unless the button is interactable and shown.
     void click();

@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/navigation.hpp"
 #include "engine/ui/selectable.hpp"
 
 namespace eng::ui {
@@ -136,7 +137,10 @@ bool click(Vec2 pos) {
 
 bool isPointerDown(int id) { return pressedBy().count(id) > 0; }
 
-void resetPointers() { pressedBy().clear(); }
+void resetPointers() {
+    pressedBy().clear();
+    clearFocus();
+}
 
 // ---------------------------------------------------------------- EventSystem
 
@@ -185,6 +189,27 @@ void EventSystem::update() {
         if (Input::getMouseButtonUp(0)) up(kMousePointer, m, false);
         lastMouse_ = m;
     }
+    if (navigation) navigate();
+}
+
+void EventSystem::navigate() {
+    auto pressed = [](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            if (Input::getKeyDown(k)) return true;
+        return false;
+    };
+    // The stick counts once each time it is pushed past half way.
+    Vec2 stick{Input::getAxis("pad leftx"), Input::getAxis("pad lefty")};
+    auto pushed = [](float now, float before, float sign) { return now * sign > 0.5f && before * sign <= 0.5f; };
+    Vec2 dir;
+    if (pressed({"up", "pad dpup"}) || pushed(stick.y, lastStick_.y, 1)) dir = {0, 1};
+    else if (pressed({"down", "pad dpdown"}) || pushed(stick.y, lastStick_.y, -1)) dir = {0, -1};
+    else if (pressed({"left", "pad dpleft"}) || pushed(stick.x, lastStick_.x, -1)) dir = {-1, 0};
+    else if (pressed({"right", "pad dpright"}) || pushed(stick.x, lastStick_.x, 1)) dir = {1, 0};
+    lastStick_ = stick;
+    if (dir.x != 0 || dir.y != 0) moveFocus(dir);
+    if (pressed({"return", "pad a"})) submitFocus();
+    else if (pressed({"escape", "pad b"})) cancelFocus();
 }
 
 void EventSystem::onDisable() {

@@ -52,7 +52,7 @@ void pointerCancel(int pointerId);
 // Press and release at one place; true when something was clicked.
 bool click(Vec2 pos);
 bool isPointerDown(int pointerId);
-// Forgets every pointer (tests; a new launch).
+// Forgets every pointer and the keyboard focus (tests; a new launch).
 void resetPointers();
 
 // Feeds the Input touches and the left mouse button to the functions above, once per frame. Only
@@ -62,6 +62,10 @@ class EventSystem : public Component {
 public:
     bool useTouches = true;
     bool useMouse = true;
+    // Keyboard and gamepad focus (navigation.hpp): arrows, the d-pad or the left stick move it,
+    // Enter or pad A clicks, Escape or pad B cancels. Off by default: in a level the arrows and
+    // pad A drive the car.
+    bool navigation = false;
 
     void awake() override;
     void update() override;
@@ -69,7 +73,9 @@ public:
     static EventSystem* current();
 
 private:
+    void navigate();
     std::vector<int> mine_;  // pointers this component put down
+    Vec2 lastStick_;
     Vec2 lastMouse_;
 };
 

@@ -92,6 +92,7 @@ void registerWidgets() {
         .field("onClick", &Button::onClick)
         .field("onPress", &Button::onPress)
         .field("onRelease", &Button::onRelease)
+        .field("cancel", &Button::cancel)
         .action("click", &Button::click);
 
     registerType<Toggle>("Toggle")
@@ -121,7 +122,8 @@ void registerWidgets() {
 
     registerType<EventSystem>("EventSystem")
         .field("useTouches", &EventSystem::useTouches)
-        .field("useMouse", &EventSystem::useMouse);
+        .field("useMouse", &EventSystem::useMouse)
+        .field("navigation", &EventSystem::navigation);
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/ui/font.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/navigation.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"

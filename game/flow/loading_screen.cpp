@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "game/flow/names.hpp"
 
 namespace game {
 
@@ -21,6 +22,17 @@ eng::Routine LoadingScreen::loadRoutine(std::string sceneName) {
         if (progressBar) progressBar->setFillAmount(eng::clamp01(op->progress() / 0.9f));
         co_await eng::NextFrame{};
     }
+}
+
+bool LoadingScreen::open(const std::string& sceneName, const char* templateName) {
+    eng::GameObject* tmpl = eng::loadTemplate(templateName);
+    if (!tmpl) {
+        eng::log::error("no loading canvas template \"", templateName, "\" to load \"", sceneName, "\"");
+        return false;
+    }
+    eng::GameObject* canvas = eng::instantiate(*tmpl);
+    canvas->sendMessage(messages::LoadLevel, eng::Value(sceneName));
+    return true;
 }
 
 void LoadingScreen::registerType() {

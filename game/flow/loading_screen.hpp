@@ -17,6 +17,12 @@ public:
     void LoadLevel(std::string sceneindex);
     static void registerType();
 
+    // What the selection screens and result panels do: a fresh copy of the loading-canvas
+    // template, sent "LoadLevel" with the scene. False (logged) without the template.
+    static bool open(const std::string& sceneName, const char* templateName = kCanvas2);
+    static constexpr const char* kCanvas2 = "loading screen canvas 2";
+    static constexpr const char* kCanvas = "loading screen canvas";  // the mission selection's
+
 private:
     eng::Routine loadRoutine(std::string sceneName);
 };

@@ -11,8 +11,12 @@ inline constexpr const char* LevelManager = "LevelManager";  // the level contro
 inline constexpr const char* admob = "admob";                // the persistent ad object
 inline constexpr const char* Car = "Car";                    // the root of the player's car
 inline constexpr const char* Canves = "Canves";              // the on-screen controls (MobileInput)
+inline constexpr const char* PickUp = "PickUp";              // the target to go for next (the arrows follow it)
+inline constexpr const char* Untagged = "Untagged";          // a target already taken
+// The guidance arrow, hidden when a ring course is complete; no shipped scene has one yet.
+inline constexpr const char* Arrow = "Arrow";
 
-inline constexpr std::array all{LevelManager, admob, Car, Canves};
+inline constexpr std::array all{LevelManager, admob, Car, Canves, PickUp, Untagged};
 
 }  // namespace game::tags
 
@@ -29,6 +33,8 @@ namespace game::messages {
 
 // To the loading canvas, with the scene name.
 inline constexpr const char* LoadLevel = "LoadLevel";
+// To the main menu: refresh the coin text.
+inline constexpr const char* UpdateCoins = "UpdateCoins";
 
 // To the ad object.
 inline constexpr const char* CacheInterstitialNew = "CacheInterstitialNew";
@@ -43,6 +49,7 @@ inline constexpr const char* ShowPauseAds = "ShowPauseAds";
 inline constexpr const char* ShowVideoAdsAchievement_Unawarded = "ShowVideoAdsAchievement_Unawarded";
 
 inline constexpr std::array all{LoadLevel,
+                                UpdateCoins,
                                 CacheInterstitialNew,
                                 ShowAdsMainMenu,
                                 ShowVideoAdsAchievement,

@@ -1,8 +1,9 @@
 #include "game/level/register.hpp"
 
 #include "game/level/game_timer_script.hpp"
-#include "game/level/level_spawn_stand_in.hpp"
+#include "game/level/level_manager.hpp"
 #include "game/level/levels_management.hpp"
+#include "game/level/managing_level.hpp"
 #include "game/level/pause_panel.hpp"
 
 namespace game {
@@ -11,7 +12,8 @@ void registerLevelTypes() {
     LevelsManagement::registerType();
     PausePanel::registerType();
     GameTimerScript::registerType();
-    LevelSpawnStandIn::registerType();
+    ManagingLevel::registerType();
+    LevelManager::registerType();
 }
 
 }  // namespace game

@@ -1,8 +1,17 @@
 #include "game/objects/register.hpp"
 
+#include "game/objects/barrier_opening_script.hpp"
+#include "game/objects/box_out.hpp"
 #include "game/objects/car_scores.hpp"
+#include "game/objects/contact_helpers.hpp"
 #include "game/objects/diamond_scoring.hpp"
+#include "game/objects/hit_scoring.hpp"
+#include "game/objects/pickups.hpp"
+#include "game/objects/pushers.hpp"
+#include "game/objects/rotating_hazards.hpp"
+#include "game/objects/on_trigger_score.hpp"
 #include "game/objects/spawn_thresh.hpp"
+#include "game/objects/ticket_booth.hpp"
 
 namespace game {
 
@@ -10,6 +19,24 @@ void registerObjectsTypes() {
     CarScores::registerType();
     SpawnThresh::registerType();
     diamondScoring::registerType();
+    SignBoardScoring::registerType();
+    lightScoring::registerType();
+    ObjScoring::registerType();
+    helicoptorScoring::registerType();
+    DestroyObjafterCollision::registerType();
+    CarSurface::registerType();
+    PickUp::registerType();
+    PickingUP::registerType();
+    RemeoveAnimationObject::registerType();
+    box_out::registerType();
+    BarrierOpeningScript::registerType();
+    TicketBooth::registerType();
+    HammerRotation::registerType();
+    FanRotation::registerType();
+    Spinner::registerType();
+    SpingBox::registerType();
+    Ballz::registerType();
+    OnTriggerScore::registerType();
 }
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include "game/vehicles/register.hpp"
 
 #include "game/vehicles/button_highlighter.hpp"
+#include "game/vehicles/camera_position_setter.hpp"
 #include "game/vehicles/car_settings.hpp"
+#include "game/vehicles/car_sound.hpp"
 #include "game/vehicles/desktop_controls.hpp"
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
+#include "game/vehicles/nan_controll.hpp"
 #include "game/vehicles/pressed_tint.hpp"
 #include "game/vehicles/stunt_detect.hpp"
 #include "game/vehicles/vehicle_menu.hpp"
@@ -20,6 +23,9 @@ void registerVehicleTypes() {
     buttonHighlighter::registerType();
     DesktopControls::registerType();
     PressedTint::registerType();
+    CarSound::registerType();
+    NANControll::registerType();
+    CameraPositionSetter::registerType();
 }
 
 }  // namespace game

@@ -58,6 +58,8 @@ struct PendingText {
 
 eng::Ref<VehicleMenu> VehicleMenu::_instance;
 
+bool VehicleMenu::bringsOwnCar(int buildIndex) { return buildIndex >= kFirstOwnCarIndex; }
+
 int VehicleMenu::carIndexFor(int stored) { return stored < 0 || stored >= kCarCount ? 0 : stored; }
 
 void VehicleMenu::awake() { _instance = this; }
@@ -146,7 +148,7 @@ void VehicleMenu::spawnFailed(const std::string& why) {
 }
 
 bool VehicleMenu::obtainCar(int vehicle, int buildIndex) {
-    if (buildIndex >= kFirstOwnCarIndex) {
+    if (bringsOwnCar(buildIndex)) {
         if (!newVehicle) spawnFailed("this scene's own car (newVehicle) is not set");
         return static_cast<bool>(newVehicle);
     }

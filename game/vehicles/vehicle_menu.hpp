@@ -72,6 +72,8 @@ public:
 
     // The car index to spawn for a stored "CurrentCar": anything outside 0..5 gives car 0.
     static int carIndexFor(int stored);
+    // Scenes from this build index on bring their own car (free roam): no template is spawned.
+    static bool bringsOwnCar(int buildIndex);
     // Drift-text routines waiting right now (two start every frame while the texts are on).
     int pendingDriftTexts() const { return pendingDriftTexts_; }
 

@@ -4,7 +4,10 @@
 
 #include "app/game_app.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
+#include "game/effects/ambient_scripts.hpp"
+#include "game/effects/ocean.hpp"
 #include "game/error_watch.hpp"
 
 using namespace eng;
@@ -69,4 +72,24 @@ TEST_F(FreeRoam, AGamepadDrivesItToo) {
     seconds(2);
     EXPECT_GT(car()->speed(), 8.0f);
     EXPECT_LT(car()->transform().position().x, -1.0f);
+}
+
+TEST_F(FreeRoam, ByDayAndNightTheSceneCarriesItsSeaSkyAndSpawner) {
+    for (const char* scene : {"Free Mode", "Free Mode Night"}) {
+        std::string error;
+        ASSERT_TRUE(game.launch(error, scene)) << error;
+        seconds(0.5);
+        Engine& e = game.engine();
+        GameObject* spawner = e.find("Player Car/TrafficSpawner");
+        ASSERT_NE(spawner, nullptr) << scene << ": the spawner rides with the car";
+        EXPECT_EQ(spawner->transform().localPosition(), (Vec3{0, 0, 0}));
+        auto* ocean = e.findObjectOfType<game::Ocean>();
+        ASSERT_NE(ocean, nullptr);
+        EXPECT_EQ(ocean->gridSize(), 100) << scene;
+        EXPECT_FALSE(ocean->isUnderwater());
+        EXPECT_LT(ocean->transform().position().y, 0) << "the sea lies below the island's ground";
+        auto* sky = e.findObjectOfType<game::SkyboxRenderer>();
+        ASSERT_NE(sky, nullptr);
+        EXPECT_EQ(e.find("Main Camera")->getComponent<Camera>()->clearColor, sky->_skyboxMaterial);
+    }
 }

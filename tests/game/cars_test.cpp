@@ -43,7 +43,8 @@ const CarFeel kCars[] = {
 struct Cars : ::testing::TestWithParam<int>, LevelPlay {
     const CarFeel& feel() const { return kCars[GetParam()]; }
     void SetUp() override {
-        ASSERT_TRUE(open("Drift Mode", GetParam()));
+        // A career level: free drift would put the car into its drift trim after 3 s.
+        ASSERT_TRUE(open("Level 1", GetParam()));
         frames(2);
         ASSERT_NE(car(), nullptr);
         // A long clear run over the ground, away from the ramp and containers.

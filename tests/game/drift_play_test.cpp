@@ -38,7 +38,11 @@ TEST(DriftPlay, AHandbrakeSlideScoresItsBandAndTheHudShowsTheDrift) {
     }
     LevelPlay::key("d", false);
     LevelPlay::key("w", false);
-    play.seconds(2.5);
+    // In drift trim the assist carries the slide on for a moment after the keys let go.
+    for (int i = 0; i < 60 * 5 / 2; ++i) {
+        play.frames(1);
+        longest = std::max(longest, detector->driftDist);
+    }
 
     // One drift of 50 to 200 m: its distance, once.
     EXPECT_GE(longest, 50.0f);

@@ -95,6 +95,7 @@ TEST_F(LevelPlay, TheDriftSceneTakesTheChosenSubLevelsCountdown) {
         const char* scene;
         float expected;
     } cases[] = {{"Level 21", 65}, {"Drift Mode", 999}};  // the free drift scene has no records
+    expectError("the scene has no VehicleMenu");  // this drift scene holds only its records
     for (const Case& c : cases) {
         engine.loadScene(c.scene);
         engine.step(0.02);  // switches at the end of this frame

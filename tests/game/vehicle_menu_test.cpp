@@ -143,6 +143,7 @@ TEST_F(Menu, TheAssistAndStuntOptionsSetTheAirControlAndDriftAssist) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.assist) + std::to_string(c.stunt));
         ASSERT_TRUE(open("Level 11", 3));
+        engine.find("LevelManager")->setActive(false);  // the options alone: the trick level's controller turns them off
         menu()->assistToggle->setIsOn(c.assist);
         menu()->stuntToggle->setIsOn(c.stunt);
         frames(1);
@@ -218,6 +219,7 @@ TEST_F(Menu, TheHudsNumberFormats) {
 
 TEST_F(Menu, TheScoreTextTakesTheColourOfTheDriftBandAtOnce) {
     ASSERT_TRUE(open("Level 11", 0));
+    engine.find("LevelManager")->setActive(false);  // the options alone: the trick level's controller turns them off
     menu()->stuntToggle->setIsOn(true);
     frames(1);
     game::StuntDetect* d = stunter();
@@ -243,6 +245,7 @@ TEST_F(Menu, TheScoreTextTakesTheColourOfTheDriftBandAtOnce) {
 
 TEST_F(Menu, TheDriftTextShowsTheDistanceTwoSecondsOnAndGoesWhenItDropsBelowFive) {
     ASSERT_TRUE(open("Level 11", 0));
+    engine.find("LevelManager")->setActive(false);  // the options alone: the trick level's controller turns them off
     menu()->stuntToggle->setIsOn(true);
     frames(1);
     game::StuntDetect* d = stunter();
@@ -270,6 +273,7 @@ TEST_F(Menu, TheDriftTextShowsTheDistanceTwoSecondsOnAndGoesWhenItDropsBelowFive
 
 TEST_F(Menu, ACollisionShowsDriftCancelledForTwoThirdsOfASecond) {
     ASSERT_TRUE(open("Level 11", 0));
+    engine.find("LevelManager")->setActive(false);  // the options alone: the trick level's controller turns them off
     menu()->stuntToggle->setIsOn(true);
     frames(1);
     seconds(1);

@@ -126,3 +126,20 @@ TEST_F(Overlay, TextsDrawTheirGlyphQuadsWithTheFontsAtlas) {
 }
 
 }  // namespace
+
+TEST_F(Overlay, TheKeyboardFocusGetsARingDrawnOverEverything) {
+    GameObject* c = canvas("Menu", 0);
+    ui::Image* play = image(c, "Play", {100, 100}, {200, 80}, {1, 0.6f, 0.2f, 1});
+    auto* button = play->gameObject().addComponent<ui::Button>();
+    frame();
+    ASSERT_EQ(batches().size(), 1u);
+    EXPECT_EQ(batches()[0].vertices.size(), 6u) << "no focus, no ring";
+
+    ui::setFocus(button);
+    frame();
+    const UiBatch& b = batches()[0];
+    ASSERT_EQ(b.vertices.size(), 5u * 6u) << "the button, then four bars around it";
+    EXPECT_EQ(lo(b, 6, 24), (Vec2{93, 93}));    // 3 pixels clear of the button, 4 thick
+    EXPECT_EQ(hi(b, 6, 24), (Vec2{307, 187}));
+    ui::clearFocus();
+}

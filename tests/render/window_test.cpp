@@ -196,6 +196,41 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     EXPECT_GT(inked.g, 245) << inked;
     EXPECT_LT(inked.b, 10) << inked;
     EXPECT_NEAR(blank.b, 230, 3) << "where the atlas is empty the glyph is clear " << blank;
+
+    // A picture of the camera alone at another size: the scene without the overlay.
+    std::vector<std::uint8_t> pic;
+    ASSERT_TRUE(system.captureCamera(*cam, 640, 360, pic));
+    ASSERT_EQ(pic.size(), 640u * 360u * 4u);
+    Image shot{640, 360, pic};
+    Rgb boxInShot = shot.at(320, 180), barInShot = shot.at(35, 360 - 35);
+    EXPECT_GT(boxInShot.r, boxInShot.g + 60) << boxInShot;
+    EXPECT_NEAR(barInShot.r, 135, 3) << "no UI in it " << barInShot;
+    EXPECT_GT(gl->maxTargetSize(), 2048);
+    EXPECT_FALSE(system.captureCamera(*cam, gl->maxTargetSize() + 1, 16, pic)) << "too big for a target: refused";
+
+    // A mesh rewritten in place is drawn as it is now, from the same id.
+    auto quad = std::make_shared<Mesh>();
+    quad->positions = {{-3, 2.5f, -2}, {-2, 2.5f, -2}, {-2, 3.5f, -2}, {-3, 3.5f, -2}};
+    quad->normals.assign(4, Vec3{0, 0, -1});
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    quad->finish();
+    kit.mesh("Sheet", PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, {1, 1, 0, 1})->setDynamicMesh(quad);
+    auto yellowAt = [&](const Vec3& world) {
+        std::vector<std::uint8_t> px;
+        EXPECT_TRUE(system.captureCamera(*cam, 640, 360, px));
+        Vec3 sp = cam->worldToScreenPoint(world, 640, 360);
+        Rgb c = Image{640, 360, px}.at(sp.x, sp.y);
+        return c.r > 200 && c.g > 200 && c.b < 80;
+    };
+    kit.engine.step(1.0 / 60.0);
+    const Vec3 left{-2.5f, 3, -2}, right{2.5f, 3, -2};
+    EXPECT_TRUE(yellowAt(left));
+    EXPECT_FALSE(yellowAt(right));
+    for (Vec3& p : quad->positions) p.x += 5;
+    ++quad->version;
+    kit.engine.step(1.0 / 60.0);
+    EXPECT_FALSE(yellowAt(left));
+    EXPECT_TRUE(yellowAt(right));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, WindowRender, ::testing::Values(true, false),

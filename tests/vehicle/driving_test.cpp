@@ -408,3 +408,64 @@ TEST_F(Driving, ACarLeftInGearAtAStandstillStaysPut) {
         EXPECT_LT(distance(v->transform().position(), p0), 0.3f);
     }
 }
+
+TEST_F(Driving, DriftAssistSettingsAndSlipDependenceChangeTheSlide) {
+    // A handbrake flick from 80 km/h in drift trim, then half steer on light throttle; each
+    // setting on its own, against the same car without it.
+    struct Trim {
+        float rearSlipDependence = 2;
+        bool autoSteer = false;
+        float downforce = 1, spin = 0;
+    };
+    struct Result {
+        float sideways = 0, angle = 0;  // means over the slide
+        float load = 0, frontSteer = 0;  // peak wheel load, front wheels furthest left
+    };
+    auto run = [&](const Trim& t) {
+        engine.destroyAllObjects();
+        ground();
+        VehicleController* v = car();
+        auto* assist = v->gameObject().getComponent<DriftAssist>();
+        assist->maxDriftAngle = 90;
+        assist->autoSteerDrift = t.autoSteer;
+        assist->downforce = t.downforce;
+        assist->driftSpinAssist = t.spin;
+        const float trim[4][2] = {{4, 3}, {4, 3}, {6, 2}, {6, 2}};
+        for (int i = 0; i < 4; ++i) {
+            v->wheels[i]->forwardFriction = trim[i][0];
+            v->wheels[i]->sidewaysFriction = trim[i][1];
+            if (i >= 2) v->wheels[i]->forwardSlipDependence = v->wheels[i]->sidewaysSlipDependence = t.rearSlipDependence;
+        }
+        settle();
+        accelerateTo(v, 80);
+        Result r;
+        v->setSteerInput(1);
+        v->setEbrakeInput(1);
+        v->setAccelInput(0.5f);
+        drive(0.3f);
+        v->setEbrakeInput(0);
+        v->setSteerInput(0.5f);
+        drive(1.5f, [&] {
+            r.sideways += std::fabs(v->localVelocity().x) / 90.0f;
+            r.angle += std::fabs(assist->driftAngle()) / 90.0f;
+            float load = 0;
+            for (auto& w : v->wheels) load += w->load();
+            r.load = std::max(r.load, load);
+            r.frontSteer = std::min(r.frontSteer, v->wheels[0]->steerAngle());
+        });
+        return r;
+    };
+    Result base = run({});
+    Result grippy = run({0.5f, false, 1, 0});
+    Result slippery = run({8, false, 1, 0});  // the rear loses more grip to its own slip
+    Result spin = run({2, false, 1, 2.5f});
+    Result heavy = run({2, false, 6, 0});
+    Result autoSteer = run({2, true, 1, 0});
+    EXPECT_GT(slippery.sideways, grippy.sideways * 1.05f);
+    EXPECT_GT(slippery.angle, grippy.angle + 4);
+    EXPECT_GT(spin.angle, base.angle + 4);       // swung further round by the spin assist
+    EXPECT_GT(heavy.load, base.load * 1.3f);     // pressed into the ground while it drifts
+    // Steering right into the slide, the front wheels turn left along the travel by themselves.
+    EXPECT_GT(base.frontSteer, -1.0f);
+    EXPECT_LT(autoSteer.frontSteer, -5.0f);
+}
