@@ -13,6 +13,7 @@
 #include "app/cli.hpp"
 #include "app/game_app.hpp"
 #include "app/scenario/runner.hpp"
+#include "engine/audio/focus_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/scene_loader.hpp"
 #include "engine/input/input.hpp"
@@ -23,6 +24,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/services/application.hpp"
 #include "game/flow/build_config.hpp"
+#include "game/level/pause_panel.hpp"
 
 namespace app {
 
@@ -149,6 +151,10 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
     if (window) {
         win.platform->attach(app.engine());
         eng::connectInput(*win.platform);
+        // Switching away from the window pauses the game and its sound until it comes back.
+        // In a level the pause panel comes up, so the player returns to a paused level.
+        eng::focusPause().onLost = [] { game::PausePanel::showForFocusLoss(); };
+        win.platform->events().onFocus = [](bool focused) { eng::focusPause().setFocused(focused); };
         win.renderer = win.platform->createRenderer(renderOptions(app.settings()));
         eng::Platform* platform = win.platform.get();
         win.render = std::make_unique<eng::RenderSystem>(app.engine(), *win.renderer,

@@ -81,6 +81,19 @@ def label(name, t, size, pos=(0, 0), box=(100, 40), color=LIGHT, align="MiddleCe
     return obj(name, [rt(pos, box, anchor), text(t, size, color, align)], active=active)
 
 
+# Text effects on the titles: a blend effect and the animator that plays it once or back and forth.
+def blend(path, effect, fields, duration, playback="Once", delay=None):
+    anim = {"effect": {"object": path, "component": effect}, "duration": duration, "playback": playback}
+    if delay is not None:
+        anim["delay"] = delay
+    return [{"type": effect, "fields": fields}, {"type": "TextBlendAnimator", "fields": anim}]
+
+
+def with_components(o, extra):
+    o["components"] = o.get("components", []) + extra
+    return o
+
+
 def call(target, component, action, arg=None):
     b = {"target": target, "component": component, "action": action}
     if isinstance(arg, bool):
@@ -226,7 +239,12 @@ def garage_car(index, stem, name, price):
 
 def start_panel():
     return obj("Start Panel", [stretch()], [
-        label("Title", "STUNTLINE", 96, (0, 175), (900, 120), ORANGE),
+        # The name grows in, then rocks gently.
+        with_components(label("Title", "STUNTLINE", 96, (0, 175), (900, 120), ORANGE),
+                        blend(START + "/Title", "TextBlendScale", {"_fromScale": [0, 0], "_toScale": [1, 1], "_interval": 3},
+                              1.2)
+                        + blend(START + "/Title", "TextBlendRotation", {"_fromAngle": -4, "_toAngle": 4, "_interval": 5},
+                                2.5, "PingPong", 1.2)),
         label("Tagline", "Stunts, drifts and a garage full of cars", 26, (0, 100), (900, 40), INK),
         button("Play", "PLAY", (0, 5), (380, 90), [call(HUB, "MainMenu", "Play"), show(START, False)],
                primary=True, font=44),
@@ -318,7 +336,10 @@ def settings_panel():
                    [call(HUB, "MainMenu", "ButtonMode"), call(panel, "SettingPanel", "controllSettings", 0)], font=28),
             button("Tilt", "TILT", (150, -5), (260, 70),
                    [call(HUB, "MainMenu", "TiltMode"), call(panel, "SettingPanel", "controllSettings", 1)], font=28),
-            button("Close", "CLOSE", (0, -115), (240, 64), [call(HUB, "MainMenu", "CloseSettPanel")], primary=True,
+            # Sound, display and key bindings live on the full settings screen, opened over the menu.
+            button("More", "MORE...", (-130, -115), (240, 64), [call(panel + "/Box/More", "SettingsScreenOpener", "OpenSettings")],
+                   font=28, components=[{"type": "SettingsScreenOpener"}]),
+            button("Close", "CLOSE", (130, -115), (240, 64), [call(HUB, "MainMenu", "CloseSettPanel")], primary=True,
                    font=28, cancel=True),
         ]),
     ], active=False)
@@ -427,7 +448,11 @@ def selection_scene(title, sub, kind, names, captions, above=(), top=60):
     return {"version": 1, "objects": common_objects() + [
         obj(canvas, [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": 0}}, stretch(),
                      image("#10141ca0", raycast=False), screen, click],
-            screen_title(title, sub) + list(above) + [
+            # The title rises in, letter by letter.
+            [with_components(screen_title(title, sub)[0],
+                             blend(canvas + "/Title", "TextBlendScale",
+                                   {"_fromScale": [1, 0], "_toScale": [1, 1], "_interval": 2, "_alignment": 21}, 0.8))]
+            + screen_title(title, sub)[1:] + list(above) + [
                 obj("Level Grid", [stretch()], grid(kind, names, captions, top)),
                 button("Back", "MODES", (130, 55), (220, 64), [call(canvas, "LevelScreen", "Previous")], font=28,
                        anchor=(0, 0), cancel=True),
@@ -456,6 +481,9 @@ def open_panels(hub, paths):
 
 def main():
     import sys
+    if any(a in ("-h", "--help") for a in sys.argv[1:]):
+        print("usage: scripts/menu_scenes.py [--open PANEL_PATH | --open -PANEL_PATH ...]")
+        return
     opened = [a for a in sys.argv[1:] if a != "--open"]
     with open(os.path.join(SCENES, "menus", "main_menu.json")) as f:
         sound_manager = next(o for o in json.load(f)["objects"] if o.get("name") == "SoundManager")

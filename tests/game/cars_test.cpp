@@ -2,12 +2,14 @@
 // desktop keys and on a pad, each with its own pace, top speed and equipment.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/car_body_mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/steering_mode_switcher.hpp"
 #include "engine/vehicle/transmission.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/air_control.hpp"
 #include "engine/vehicle/vehicle_damage.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -17,6 +19,7 @@
 #include "game/vehicles/car_settings.hpp"
 #include "game/vehicles/mobile_input.hpp"
 #include "game/vehicles/mobile_input_get.hpp"
+#include "game/vehicles/car_sound.hpp"
 #include "level_support.hpp"
 
 using namespace eng;
@@ -156,6 +159,26 @@ TEST_P(Cars, CarriesWhatTheLevelBindsToAndItsOwnEquipment) {
     EXPECT_GT(car()->wheels[3]->handbrakeTorque, 0);
     EXPECT_LT(car()->wheels[0]->transform().localPosition().x, 0);
     EXPECT_GT(car()->wheels[3]->transform().localPosition().x, 0);
+    // Its six sounds are its own, and the engine note plays from the start.
+    auto* audio = c.getComponent<VehicleAudio>();
+    ASSERT_NE(audio, nullptr);
+    for (auto* o : {&audio->engine, &audio->tyreScreech, &audio->wheelNoise, &audio->boost, &audio->crash, &audio->glass}) {
+        ASSERT_TRUE(*o);
+        EXPECT_EQ((*o)->transform().parent(), &c.transform());
+        EXPECT_NE((*o)->getComponent<AudioSource>(), nullptr) << (*o)->name();
+    }
+    // The sound switch mutes the same six.
+    auto* sw = c.getComponent<game::CarSound>();
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->engine.get(), audio->engine.get());
+    EXPECT_EQ(sw->tirescreech.get(), audio->tyreScreech.get());
+    EXPECT_EQ(sw->wheelsnd.get(), audio->wheelNoise.get());
+    EXPECT_EQ(sw->crashsnd.get(), audio->crash.get());
+    EXPECT_EQ(sw->boostsnd.get(), audio->boost.get());
+    EXPECT_EQ(sw->glassbreaksnd.get(), audio->glass.get());
+    AudioSource* note = audio->engine->getComponent<AudioSource>();
+    EXPECT_TRUE(note->isPlaying());
+    EXPECT_GT(note->volume(), 0);
 }
 
 // The wheel meshes drawn with the body: axle (model x) and spoke direction (model y) in world.

@@ -10,6 +10,7 @@
 #include "engine/vehicle/air_control.hpp"
 #include "engine/vehicle/camera_rig.hpp"
 #include "engine/vehicle/chase_driver.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/transmission.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -326,6 +327,13 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     ASSERT_NE(look, nullptr);
     EXPECT_TRUE(look->lightBar);
     EXPECT_NE(look->style, car()->gameObject().getComponent<CarBodyMesh>()->style);
+    // The chaser is heard, quieter than the player's car and only nearby.
+    auto* audio = chaser->gameObject().getComponent<VehicleAudio>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_LT(audio->loudness, 1);
+    EXPECT_GT(audio->hearingDistance, 0);
+    ASSERT_TRUE(audio->engine);
+    EXPECT_EQ(audio->engine->transform().parent(), &chaser->transform());
     // Paused, the cooldown waits too.
     Time::setTimeScale(0);
     seconds(2);
