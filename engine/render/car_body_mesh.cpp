@@ -1,5 +1,6 @@
 #include "engine/render/car_body_mesh.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -263,6 +264,9 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
             drawWheel(w->hubPosition(), rot * Quat::euler(0, w->steerAngle(), 0) * Quat::euler(spin, 0, 0), w->radius, w->width);
             ++i;
         }
+    } else if (!wheelHubs.empty()) {
+        const float radius = std::max(wheelRadius, 0.0f), width = std::max(wheelWidth, 0.0f);
+        for (const Vec3& hub : wheelHubs) drawWheel(t.transformPoint(hub), rot, radius * scl.y, width * scl.x);
     } else {
         for (float z : {kWheelZ, -kWheelZ})
             for (float x : {-kWheelX, kWheelX})
@@ -335,7 +339,10 @@ void CarBodyMesh::registerType() {
         .field("color", &CarBodyMesh::color)
         .field("effects", &CarBodyMesh::effects)
         .field("bodyScale", &CarBodyMesh::bodyScale)
-        .field("lightBar", &CarBodyMesh::lightBar);
+        .field("lightBar", &CarBodyMesh::lightBar)
+        .field("wheelHubs", &CarBodyMesh::wheelHubs)
+        .field("wheelRadius", &CarBodyMesh::wheelRadius)
+        .field("wheelWidth", &CarBodyMesh::wheelWidth);
 }
 
 }  // namespace eng

@@ -2,12 +2,14 @@
 // A car's look, built in code: body, cabin and windows, bumpers, head and tail lights, and the
 // wheels, in one of six styles painted in `color`. Put it on the car's root (the object with the
 // vehicle controller): the wheels are drawn where the vehicle's wheels are, turning with their
-// spin and steering. Without a vehicle controller (a showroom model) the wheels stand still.
+// spin and steering. Without a vehicle controller (a showroom model) the wheels stand still at
+// `wheelHubs`, or where a car of the body's size has them when that list is empty.
 //
 // It also makes the car's effects: tyre smoke while the wheels slip, sparks on hard impacts and
 // flames from the exhausts while the boost burns. Under a night sky the headlights shine ahead.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -29,6 +31,10 @@ public:
     // always follow the vehicle's own.
     Vec3 bodyScale{1, 1, 1};
     bool lightBar = false;  // a red and blue bar on the roof that flashes in turn
+    // A showroom model's wheels: their hubs in the object's space, as the car it shows stands on
+    // its springs, and their size. Not used while a vehicle controller has wheels.
+    std::vector<Vec3> wheelHubs;
+    float wheelRadius = 0.34f, wheelWidth = 0.26f;
 
     // Height of a style's roof above the car's origin, at a body scale of 1.
     static float roofHeight(int style);

@@ -210,6 +210,35 @@ TEST_F(LookFrame, ACarBodyDrawsItsBodyAndFourWheelsAndShinesAheadAtNight) {
         EXPECT_LT(f.items[i].worldCenter.y, 0.7f) << "wheels hang below the body";
 }
 
+TEST_F(LookFrame, AShowroomBodyStandsOnTheWheelsItIsGiven) {
+    GameObject* car = kit.engine.createObject("Car");
+    car->transform().setPosition({0, 1, 0});
+    car->transform().setRotation(Quat::euler(0, 90, 0));
+    auto* body = car->addComponent<CarBodyMesh>();
+    body->wheelHubs = {{-0.9f, -0.44f, 1.5f}, {0.9f, -0.44f, 1.5f}, {-0.9f, -0.44f, -1.5f}, {0.9f, -0.44f, -1.5f}};
+    body->wheelRadius = 0.45f;
+    body->wheelWidth = 0.35f;
+    std::vector<const DrawItem*> wheels;
+    for (const DrawItem& item : frame().items)
+        if (item.mesh == CarBodyMesh::wheelMesh()) wheels.push_back(&item);
+    ASSERT_EQ(wheels.size(), body->wheelHubs.size());
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        Vec3 hub = car->transform().transformPoint(body->wheelHubs[i]);
+        EXPECT_LT((wheels[i]->worldCenter - hub).length(), 1e-3f) << "wheel " << i;
+        EXPECT_NEAR(wheels[i]->scale.y, 2 * 0.45f, 1e-4f) << "wheel " << i << " of the given size";
+        EXPECT_NEAR(wheels[i]->scale.x, 0.35f, 1e-4f) << "wheel " << i;
+    }
+    // Without hubs the wheels go where a car of the body's size has them.
+    body->wheelHubs.clear();
+    int drawn = 0;
+    for (const DrawItem& item : frame().items)
+        if (item.mesh == CarBodyMesh::wheelMesh()) {
+            ++drawn;
+            EXPECT_LT(item.scale.y, 2 * 0.45f) << "the body's own wheel size";
+        }
+    EXPECT_EQ(drawn, 4);
+}
+
 TEST_F(LookFrame, LampsShineAtNightAndOnlyTheNearestAreKept) {
     lamp({0, 3, 0});
     lamp({2, 3, 0}, false);
