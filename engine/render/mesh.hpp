@@ -34,7 +34,7 @@ struct Mesh {
     void finish();
 };
 
-enum class PrimitiveShape { Box, Sphere, Cylinder, Plane, Capsule, Wedge, Custom };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Plane, Capsule, Wedge, Torus, Custom };
 // Lower-case names as scene files write them: "box", "sphere", ... "custom".
 const std::vector<std::string>& primitiveShapeNames();
 
@@ -46,8 +46,11 @@ const std::vector<std::string>& primitiveShapeNames();
 //  plane    10 x 10 in x/z, facing +y
 //  wedge    a 1 x 1 x 1 ramp: the slope rises along +z from the bottom front edge to the top
 //           back edge; the bottom and the back are flat.
+//  torus    a hoop of outer diameter 1 in the x/y plane (drive through it along z), its tube
+//           kTorusTube thick in radius
 // Custom gives nullptr.
 std::shared_ptr<const Mesh> primitiveMesh(PrimitiveShape shape);
+inline constexpr float kTorusTube = 0.06f;
 
 // A mesh from plain lists (scene files). With no normals they are computed from the faces
 // (smooth, area-weighted). Returns nullptr and sets `error` when the lists do not make a mesh.
