@@ -7,6 +7,7 @@
 #include "game/objects/create_level.hpp"
 #include "game/objects/diamond_scoring.hpp"
 #include "game/objects/directional_arrow.hpp"
+#include "game/objects/drift_spawn_holder.hpp"
 #include "game/objects/hit_scoring.hpp"
 #include "game/objects/level_info_texts.hpp"
 #include "game/objects/pickups.hpp"
@@ -15,6 +16,7 @@
 #include "game/objects/on_trigger_score.hpp"
 #include "game/objects/spawn_thresh.hpp"
 #include "game/objects/speed_captured.hpp"
+#include "game/objects/threshold_spawner.hpp"
 #include "game/objects/ticket_booth.hpp"
 
 namespace game {
@@ -47,6 +49,8 @@ void registerObjectsTypes() {
     LevelInfoPanelTextMgt::registerType();
     LevelInfoPanelTextM::registerType();
     CreateLevel_::registerType();
+    ThresholdSpawner::registerType();
+    DriftSpawnHolder::registerType();
 }
 
 }  // namespace game
