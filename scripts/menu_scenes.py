@@ -197,24 +197,53 @@ def lowest_tyre(car):
     return low
 
 
+def showroom_body(car):
+    """The template's built body (CarBodyMesh), or None for a car made of mesh renderers. On the
+    stage there is no vehicle, so the body gets the vehicle's wheels where they stand on their
+    springs, and no effects (the drop onto the stage would throw sparks)."""
+    look = next((c for c in car["components"] if c["type"] == "CarBodyMesh"), None)
+    if look is None:
+        return None, 0.0
+    mass = next(c for c in car["components"] if c["type"] == "Rigidbody")["fields"].get("mass", 1200)
+    wheels = [(w.get("transform", {}).get("position", [0, 0, 0]), c.get("fields", {}))
+              for w in car.get("children", []) for c in w.get("components", []) if c["type"] == "Wheel"]
+    hubs, low, radius, width = [], 0.0, 0.34, 0.25
+    for pos, f in wheels:
+        travel = f.get("suspensionDistance", 0.3)
+        sag = mass * 9.81 / len(wheels) / f.get("spring", 35000)
+        radius, width = f.get("radius", 0.34), f.get("width", 0.25)
+        hub_y = pos[1] - max(0.0, travel - sag)
+        hubs.append([pos[0], round(hub_y, 3), pos[2]])
+        low = min(low, hub_y - radius)
+    fields = dict(look.get("fields", {}))
+    fields["effects"] = False
+    if hubs:
+        fields.update({"wheelHubs": hubs, "wheelRadius": radius, "wheelWidth": width})
+    return {"type": "CarBodyMesh", "fields": fields}, low
+
+
 def garage_car(index, stem, name, price):
     car = read_car_template(stem)
     body = next(c for c in car["components"] if c["type"] == "BoxCollider")["fields"]["size"]
     mass = next(c for c in car["components"] if c["type"] == "Rigidbody")["fields"].get("mass", 1200)
-    bottom = min(-body[1] / 2, lowest_tyre(car))
+    look, wheels_low = showroom_body(car)
+    bottom = min(-body[1] / 2, lowest_tyre(car), wheels_low)
     top = body[1] / 2
     # The body box down to the tyres' bottom, so the car stands on its wheels.
-    collider = {"type": "BoxCollider", "fields": {"size": [body[0], top - bottom, body[2]],
-                                                  "center": [0, (top + bottom) / 2, 0], "friction": 0.9}}
+    collider = {"type": "BoxCollider", "fields": {"size": [body[0], round(top - bottom, 4), body[2]],
+                                                  "center": [0, round((top + bottom) / 2, 4), 0], "friction": 0.9}}
     path = STAGE + "/" + name
     ui = path + "/Car UI"
-    paint = path + "/Body/Chassis"
-    chassis = next(c for c in car["children"] if c["name"] == "Body")["children"][0]
-    paint_colour = chassis["components"][0]["fields"]["color"]
+    if look:
+        # The same built body the level drives, painted through it.
+        paint = {"body": {"object": path, "component": "CarBodyMesh"}, "tex": look["fields"]["color"]}
+    else:
+        chassis = next(c for c in car["children"] if c["name"] == "Body")["children"][0]
+        paint = {"mat": {"object": path + "/Body/Chassis", "component": "MeshRenderer"},
+                 "tex": chassis["components"][0]["fields"]["color"]}
     item = {"type": "VehicleItem", "fields": {
         "locked": price > 0, "Carname": name.upper(),
-        "buy": ui + "/Buy", "select": ui + "/Select", "tounlockImage": ui + "/Lock Badge",
-        "mat": {"object": paint, "component": "MeshRenderer"}, "tex": paint_colour,
+        "buy": ui + "/Buy", "select": ui + "/Select", "tounlockImage": ui + "/Lock Badge", **paint,
         "carPrize": price, "txt": ui + "/Lock Badge/Price", "TickImage": ui + "/Tick"}}
     car_ui = obj("Car UI", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": -1}}, stretch()], [
         obj("Name Plate", [rt((0, 205), (380, 62), (0.5, 0)), image("#1a1f2bd8", raycast=False)], [
@@ -233,7 +262,7 @@ def garage_car(index, stem, name, price):
     ])
     rigid = {"type": "Rigidbody", "fields": {"mass": mass, "angularDrag": 5}}
     model = [meshes_only(c) for c in car["children"] if has_mesh(c)]
-    return obj(name, [rigid, collider, item], model + [car_ui], active=False,
+    return obj(name, [rigid, collider, item] + ([look] if look else []), model + [car_ui], active=False,
                transform={"position": [0, 1.4, 0], "rotation": [0, 140, 0]})
 
 
