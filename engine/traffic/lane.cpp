@@ -10,6 +10,11 @@ namespace eng {
 
 void Lane::refresh() const {
     const GameObject& o = gameObject();
+    // Every traffic car asks its lane several times a step: while no transform anywhere has been
+    // written since the last look, the waypoints cannot have moved and need no walk.
+    std::uint64_t clock = Transform::latestChangeStamp();
+    if (clock == checkedAt_ && count_ == o.childCount() && loopCached_ == loop) return;
+    checkedAt_ = clock;
     std::uint64_t stamp = 0;
     for (auto& ch : o.children()) stamp = std::max(stamp, ch->transform().changeStamp());
     if (stamp == stamp_ && count_ == o.childCount() && loopCached_ == loop) return;

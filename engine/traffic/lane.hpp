@@ -36,6 +36,7 @@ private:
     mutable std::vector<Vec3> points_;
     mutable std::vector<float> cumulative_;
     mutable std::uint64_t stamp_ = 0;
+    mutable std::uint64_t checkedAt_ = ~std::uint64_t{0};  // transform clock at the last look
     mutable int count_ = -1;
     mutable bool loopCached_ = false;
 };
