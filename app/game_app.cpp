@@ -13,6 +13,7 @@
 #include "engine/platform/engine_types.hpp"
 #include "game/ads/ad_networks_config.hpp"
 #include "game/flow/build_config.hpp"
+#include "game/menus/player_settings.hpp"
 #include "game/register.hpp"
 
 #ifndef STUNTLINE_SOURCE_DIR
@@ -174,6 +175,8 @@ bool GameApp::launch(std::string& error, const std::string& scene, bool* missing
         if (missingScene) *missingScene = true;
         return false;
     }
+    // The player's settings (volumes, window, bindings) hold from the first frame on.
+    game::PlayerSettings::applyStored();
     if (!engine_->openSceneNow(*entry)) {
         error = "scene '" + entry->name + "' could not be opened (see the log)";
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // A sound as PCM samples, and the library that finds clips by name. The built-in clips are
-// synthesised in code on first use (no sound files ship): tones, chimes, an engine hum, music
-// loops and noise bursts. A mixer plays `samples()` (mono, -1..1) at `sampleRate()`.
+// synthesised in code on first use (no sound files ship; engine/audio/clip_synth.cpp lists them):
+// an engine loop made to be pitched, tyre screech, road noise, impacts, glass, boost, pickups,
+// UI clicks and two music loops. A mixer plays `samples()` (mono, -1..1) at `sampleRate()`.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,5 +44,7 @@ private:
 // Makes the built-in clip `name`; nullptr for an unknown name. Deterministic: the same name gives
 // the same samples on every run.
 std::shared_ptr<AudioClip> synthesizeClip(const std::string& name);
+// The names synthesizeClip() knows, sorted.
+std::vector<std::string> synthesizedClipNames();
 
 }  // namespace eng

@@ -81,7 +81,9 @@ void AudioSource::setTime(double seconds) {
     time_ = seconds;
 }
 
-float AudioSource::effectiveVolume() const { return mute ? 0.0f : volume_ * AudioListener::volume(); }
+float AudioSource::effectiveVolume() const {
+    return mute ? 0.0f : volume_ * AudioListener::volume() * audioMixer().busGain(bus);
+}
 
 std::vector<AudioSource*> AudioSource::activeSources() {
     std::vector<AudioSource*> out;
@@ -112,26 +114,6 @@ void AudioSource::update() {
 
 void AudioListener::setVolume(float v) { volume_ = clampVolume(v, volume_); }
 
-void mixAudio(float* out, int frames, int sampleRate) {
-    if (!out || frames <= 0 || sampleRate <= 0) return;
-    for (AudioSource* s : AudioSource::activeSources()) {
-        if (!s->isPlaying()) continue;
-        const auto& clip = s->playingClip();
-        float vol = s->effectiveVolume();
-        if (!clip || vol <= 0) continue;
-        double len = clip->length();
-        double step = std::fabs(s->pitch) / sampleRate;
-        double t = s->time();
-        for (int i = 0; i < frames; ++i, t += step) {
-            if (t >= len) {
-                if (!s->loop || len <= 0) break;
-                t = std::fmod(t, len);
-            }
-            out[i] += clip->sampleAt(t) * vol;
-        }
-    }
-}
-
 void registerAudioTypes() {
     registerType<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
@@ -141,6 +123,7 @@ void registerAudioTypes() {
         .field("loop", &AudioSource::loop)
         .field("mute", &AudioSource::mute)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("bus", &AudioSource::bus, {"Effects", "Music"})
         .action("play", &AudioSource::play)
         .action("stop", &AudioSource::stop)
         .action("pause", &AudioSource::pause)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/core/component.hpp"
 
 namespace eng {
@@ -24,6 +25,7 @@ public:
     bool mute = false;
     bool playOnAwake = true;  // play when shown: starts each time the object becomes active
     float pitch = 1;          // playback speed; 0 holds the play head
+    AudioBus bus = AudioBus::Effects;  // the volume setting it follows (music or effects)
 
     float volume() const { return volume_; }
     void setVolume(float v);  // clamped to 0..1
@@ -40,7 +42,8 @@ public:
     double time() const { return time_; }
     void setTime(double seconds);
 
-    // What a mixer applies: volume x global volume, or 0 when muted.
+    // What a mixer applies: volume x global volume x the player's master and bus volumes, or 0
+    // when muted.
     float effectiveVolume() const;
     // The clip being played (nullptr when stopped or never started).
     const std::shared_ptr<const AudioClip>& playingClip() const { return current_; }
@@ -73,10 +76,6 @@ private:
     friend void registerAudioTypes();
     static inline float volume_ = 1;
 };
-
-// Mixes the next `frames` samples (mono, at `sampleRate`) of every playing source into `out`,
-// starting at each source's play head, without moving it. What a sound device calls.
-void mixAudio(float* out, int frames, int sampleRate);
 
 void registerAudioTypes();
 

@@ -122,6 +122,13 @@ bool Input::anyKeyDown() {
     return false;
 }
 
+std::vector<std::string> Input::keysDown() {
+    std::vector<std::string> out;
+    for (auto& k : st().down)
+        if (k.rfind("mouse ", 0) != 0 && !st().prev.count(k)) out.push_back(k);
+    return out;
+}
+
 void Input::pressKey(std::string_view name) {
     std::string k = keyName(name);
     if (k.empty()) {

@@ -35,6 +35,8 @@ public:
     static bool getKeyUp(std::string_view name);    // went up this frame
     static bool anyKey();
     static bool anyKeyDown();
+    // The keys (not mouse buttons) that went down this frame, by name, in name order.
+    static std::vector<std::string> keysDown();
     // A tap: down in the next frame, up in the frame after unless it is held.
     static void pressKey(std::string_view name);
     // Held from the next frame until released. A key held and released between two frames still

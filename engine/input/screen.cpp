@@ -11,6 +11,8 @@ struct ScreenState {
     Vec2 size{1280, 720};
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool allowed[4] = {true, true, true, true};
+    DisplayMode display;
+    unsigned displaySerial = 0;
 };
 ScreenState& state() {
     static ScreenState s;
@@ -42,6 +44,21 @@ const char* orientationName(ScreenOrientation o) {
 }
 
 Vec2 Screen::size() { return state().size; }
+
+const DisplayMode& Screen::displayMode() { return state().display; }
+
+void Screen::requestDisplayMode(const DisplayMode& mode) {
+    if (mode.width < 320 || mode.height < 240 || mode.width > 16384 || mode.height > 16384) {
+        log::warn("Display mode ", mode.width, " x ", mode.height, " refused: sides run 320 x 240 to 16384");
+        return;
+    }
+    auto& s = state();
+    if (mode == s.display) return;
+    s.display = mode;
+    ++s.displaySerial;
+}
+
+unsigned Screen::displayModeSerial() { return state().displaySerial; }
 
 void Screen::setSize(Vec2 pixels) {
     if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y) || pixels.x < 1 || pixels.y < 1) {
@@ -75,6 +92,12 @@ void Screen::setAutorotate(ScreenOrientation o, bool allowed) {
     state().allowed[i] = allowed;
 }
 
-void Screen::reset() { state() = ScreenState{}; }
+void Screen::reset() {
+    // The display mode belongs to the window, which outlives a launch.
+    ScreenState fresh;
+    fresh.display = state().display;
+    fresh.displaySerial = state().displaySerial;
+    state() = fresh;
+}
 
 }  // namespace eng

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
-
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 
@@ -47,8 +45,7 @@ void SdlAudioOutput::render() {
     const Uint32 queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
     if (queued > kSampleRate / 4) return;
     buffer_.assign(static_cast<size_t>(frames), 0.0f);
-    mixAudio(buffer_.data(), frames, kSampleRate);
-    for (float& s : buffer_) s = std::isfinite(s) ? std::fmax(-1.0f, std::fmin(1.0f, s)) : 0.0f;
+    mixAudio(buffer_.data(), frames, kSampleRate);  // limited: stays within -1..1
     SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "engine/core/log.hpp"
+#include "engine/input/screen.hpp"
 
 namespace eng {
 
@@ -105,7 +106,9 @@ bool SdlPlatform::createWindow(const WindowOptions& o, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // only used if offscreen targets are unavailable
+    // No depth buffer on the window: frames are drawn offscreen (framebuffer objects are core in
+    // ES 3.0 and GL 3.3) and only copied here, and a software renderer would keep one for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
     int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
     SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -205,7 +208,28 @@ void SdlPlatform::closeController(std::int32_t instance) {
     if (events_.onGamepad) events_.onGamepad(number, false);
 }
 
+void SdlPlatform::applyDisplayMode() {
+    if (displaySerial_ == Screen::displayModeSerial()) return;
+    displaySerial_ = Screen::displayModeSerial();
+    const DisplayMode& m = Screen::displayMode();
+    if (SDL_SetWindowFullscreen(window_, m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::warn("Window: fullscreen ", m.fullscreen ? "on" : "off", " refused: ", SDL_GetError());
+    if (!m.fullscreen) {
+        SDL_SetWindowSize(window_, m.width, m.height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (SDL_GL_SetSwapInterval(m.vsync ? 1 : 0) != 0)
+        log::info("Window: vsync ", m.vsync ? "on" : "off", " unavailable: ", SDL_GetError());
+    ScreenSize before = size_;
+    refreshSize();
+    if ((size_.width != before.width || size_.height != before.height) && events_.onResize)
+        events_.onResize(size_.width, size_.height);
+    log::info("Window: ", m.fullscreen ? "fullscreen" : "windowed", ", ", size_.width, "x", size_.height,
+              " pixels, vsync ", m.vsync ? "on" : "off");
+}
+
 void SdlPlatform::pumpEvents() {
+    applyDisplayMode();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
 }

@@ -43,6 +43,7 @@ private:
     bool init(const WindowOptions& options);
     bool createWindow(const WindowOptions& options, bool gles);
     void refreshSize();
+    void applyDisplayMode();
     void toPixels(float wx, float wy, float& px, float& py) const;  // window points -> pixels
     int fingerSlot(std::int64_t finger, bool allocate);
     void openController(int deviceIndex);
@@ -54,6 +55,7 @@ private:
     std::uint32_t subsystems_ = 0;
     ScreenSize size_;
     int windowW_ = 0, windowH_ = 0;
+    unsigned displaySerial_ = 0;  // the last display mode request applied
     bool mouseDown_ = false;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> pointer id
     struct Pad {

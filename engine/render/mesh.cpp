@@ -130,6 +130,31 @@ std::shared_ptr<const Mesh> makePlane() {
     return b.done();
 }
 
+std::shared_ptr<const Mesh> makeTorus() {
+    // A hoop in the x/y plane, its hole along z: the tube's centre circle has radius
+    // 0.5 - kTorusTube, so the outer edge is 0.5.
+    Builder b;
+    const int major = 48, minor = 12;
+    const float centre = 0.5f - kTorusTube;
+    const std::uint32_t stride = minor + 1;
+    for (int i = 0; i <= major; ++i) {
+        float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(major);
+        Vec3 radial{std::cos(a), std::sin(a), 0};
+        for (int j = 0; j <= minor; ++j) {
+            float t = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(minor);
+            Vec3 n = radial * std::cos(t) + Vec3{0, 0, std::sin(t)};
+            b.vertex(radial * centre + n * kTorusTube, n);
+        }
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(major); ++i)
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(minor); ++j) {
+            std::uint32_t i0 = i * stride + j, i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+            b.tri(i0, i2, i1);
+            b.tri(i1, i2, i3);
+        }
+    return b.done();
+}
+
 std::shared_ptr<const Mesh> makeWedge() {
     Builder b;
     const float h = 0.5f;
@@ -149,7 +174,7 @@ std::shared_ptr<const Mesh> makeWedge() {
 void Mesh::finish() {
     id = nextMeshId.fetch_add(1);
     if (positions.empty()) {
-        boundsCenter = {};
+        boundsCenter = boundsMin = boundsMax = {};
         boundsRadius = 0;
         return;
     }
@@ -159,13 +184,15 @@ void Mesh::finish() {
             lo[i] = std::min(lo[i], p[i]);
             hi[i] = std::max(hi[i], p[i]);
         }
+    boundsMin = lo;
+    boundsMax = hi;
     boundsCenter = (lo + hi) * 0.5f;
     boundsRadius = 0;
     for (const auto& p : positions) boundsRadius = std::max(boundsRadius, distance(p, boundsCenter));
 }
 
 const std::vector<std::string>& primitiveShapeNames() {
-    static const std::vector<std::string> names{"box", "sphere", "cylinder", "plane", "capsule", "wedge", "custom"};
+    static const std::vector<std::string> names{"box", "sphere", "cylinder", "plane", "capsule", "wedge", "torus", "custom"};
     return names;
 }
 
@@ -178,6 +205,7 @@ std::shared_ptr<const Mesh> primitiveMesh(PrimitiveShape shape) {
     case PrimitiveShape::Plane: { static auto m = makePlane(); return m; }
     case PrimitiveShape::Capsule: { static auto m = makeCapsule(); return m; }
     case PrimitiveShape::Wedge: { static auto m = makeWedge(); return m; }
+    case PrimitiveShape::Torus: { static auto m = makeTorus(); return m; }
     case PrimitiveShape::Custom: break;
     }
     return nullptr;

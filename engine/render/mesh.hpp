@@ -15,6 +15,9 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // one per position, unit length
     std::vector<std::uint32_t> indices;  // three per triangle
+    // Optional, one per position: the vertex colour multiplies the renderer's colour; its alpha
+    // is glow (0 lit by the lights, 1 shows the colour at full strength: lamps, windows at night).
+    std::vector<Color> colors;
     // Unique per built mesh: GPU buffers are cached under it, so a rebuilt mesh gets a new one.
     std::uint64_t id = 0;
     // A mesh rewritten in place every frame (water) keeps its id and bumps these instead: the
@@ -24,13 +27,14 @@ struct Mesh {
     std::uint64_t indexVersion = 0;
     Vec3 boundsCenter;
     float boundsRadius = 0;
+    Vec3 boundsMin, boundsMax;  // axis-aligned box of the positions
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     // Assigns a fresh id and computes the bounding sphere; call once the arrays are final.
     void finish();
 };
 
-enum class PrimitiveShape { Box, Sphere, Cylinder, Plane, Capsule, Wedge, Custom };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Plane, Capsule, Wedge, Torus, Custom };
 // Lower-case names as scene files write them: "box", "sphere", ... "custom".
 const std::vector<std::string>& primitiveShapeNames();
 
@@ -42,8 +46,11 @@ const std::vector<std::string>& primitiveShapeNames();
 //  plane    10 x 10 in x/z, facing +y
 //  wedge    a 1 x 1 x 1 ramp: the slope rises along +z from the bottom front edge to the top
 //           back edge; the bottom and the back are flat.
+//  torus    a hoop of outer diameter 1 in the x/y plane (drive through it along z), its tube
+//           kTorusTube thick in radius
 // Custom gives nullptr.
 std::shared_ptr<const Mesh> primitiveMesh(PrimitiveShape shape);
+inline constexpr float kTorusTube = 0.06f;
 
 // A mesh from plain lists (scene files). With no normals they are computed from the faces
 // (smooth, area-weighted). Returns nullptr and sets `error` when the lists do not make a mesh.

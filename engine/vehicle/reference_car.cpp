@@ -7,6 +7,7 @@
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/steering_mode_switcher.hpp"
 #include "engine/vehicle/transmission.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
 #include "engine/vehicle/vehicle_damage.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -60,6 +61,7 @@ std::unique_ptr<GameObject> makeReferenceCar(const std::string& name, const CarT
         v->wheels.emplace_back(w);
         root->adoptChild(std::move(child));
     }
+    addVehicleSounds(*root);
     return root;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/vehicle/air_control.hpp"
@@ -9,6 +10,7 @@
 #include "engine/vehicle/steering_mode_switcher.hpp"
 #include "engine/vehicle/stunt_settings.hpp"
 #include "engine/vehicle/transmission.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/vehicle_controller.hpp"
 #include "engine/vehicle/vehicle_damage.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -27,6 +29,34 @@ void readOnly(TypeBuilder<T>& b, const std::string& name, G getter) {
 
 void registerVehicleTypes() {
     registerPhysicsTypes();
+    registerAudioTypes();  // a car's sound objects carry audio sources
+
+    registerType<VehicleAudio>("VehicleAudio")
+        .field("tyreScreech", &VehicleAudio::tyreScreech)
+        .field("wheelNoise", &VehicleAudio::wheelNoise)
+        .field("crash", &VehicleAudio::crash)
+        .field("boost", &VehicleAudio::boost)
+        .field("glass", &VehicleAudio::glass)
+        .field("engine", &VehicleAudio::engine)
+        .field("loudness", &VehicleAudio::loudness)
+        .field("hearingDistance", &VehicleAudio::hearingDistance)
+        .field("idlePitch", &VehicleAudio::idlePitch)
+        .field("maxPitch", &VehicleAudio::maxPitch)
+        .field("idleVolume", &VehicleAudio::idleVolume)
+        .field("fullThrottleVolume", &VehicleAudio::fullThrottleVolume)
+        .field("screechSlipStart", &VehicleAudio::screechSlipStart)
+        .field("screechSlipFull", &VehicleAudio::screechSlipFull)
+        .field("screechVolume", &VehicleAudio::screechVolume)
+        .field("wheelNoiseFullSpeed", &VehicleAudio::wheelNoiseFullSpeed)
+        .field("wheelNoiseVolume", &VehicleAudio::wheelNoiseVolume)
+        .field("boostVolume", &VehicleAudio::boostVolume)
+        .field("knockImpactSpeed", &VehicleAudio::knockImpactSpeed)
+        .field("glassImpactSpeed", &VehicleAudio::glassImpactSpeed)
+        .field("glassVolume", &VehicleAudio::glassVolume)
+        .field("knockClip", &VehicleAudio::knockClip)
+        .field("crashClip", &VehicleAudio::crashClip)
+        .field("response", &VehicleAudio::response)
+        .action("impact", &VehicleAudio::impact);
 
     auto vc = registerType<VehicleController>("VehicleController");
     vc.field("wheels", &VehicleController::wheels)
@@ -181,7 +211,10 @@ void registerVehicleTypes() {
         .field("followSpeed", &CameraRig::followSpeed)
         .field("turnSpeed", &CameraRig::turnSpeed)
         .field("stayFlat", &CameraRig::stayFlat)
-        .action("initialize", &CameraRig::initialize);
+        .field("shakeAmount", &CameraRig::shakeAmount)
+        .field("boostFieldOfView", &CameraRig::boostFieldOfView)
+        .action("initialize", &CameraRig::initialize)
+        .action("shake", &CameraRig::shake);
 
     registerType<StuntSettings>("StuntSettings")
         .field("driftConnectDelay", &StuntSettings::driftConnectDelay)

@@ -14,6 +14,7 @@ std::vector<CatalogueEntry> catalogue() {
     out.push_back({28, LevelSelectionDriftMode});
     out.push_back({29, FreeMode});
     out.push_back({30, FreeModeNight});
+    out.push_back({31, Settings});
     return out;
 }
 

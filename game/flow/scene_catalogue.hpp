@@ -18,6 +18,7 @@ inline constexpr const char* DriftScene = "Level 21";
 inline constexpr const char* DriftMode = "Drift Mode";
 inline constexpr const char* FreeMode = "Free Mode";
 inline constexpr const char* FreeModeNight = "Free Mode Night";
+inline constexpr const char* Settings = "Settings";  // index 31; the settings screen on its own
 
 inline constexpr int kSplashIndex = 0;
 inline constexpr int kFirstCareerIndex = 5;   // "Level 1"

@@ -7,6 +7,10 @@ namespace game {
 eng::Ref<soundManager> soundManager::_instance;
 
 void soundManager::awake() {
+    // The two music loops follow the music volume; the engine start and the level-complete
+    // sting are effects.
+    for (auto* src : {&gp, &mm})
+        if (*src) (*src)->bus = eng::AudioBus::Music;
     if (_instance) {
         // A later copy (the menu scene holds one) stays in its scene, unreached, and silent: its
         // sources would otherwise play beside the manager's own.

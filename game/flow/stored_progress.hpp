@@ -36,6 +36,16 @@ inline constexpr const char* Controlls = "Controlls";              // int; writt
 inline constexpr const char* Back = "Back";                        // int; default 0, one-shot
 inline constexpr const char* BackFreeMode = "BackFreeMode";        // int; default 0, one-shot
 
+// The settings screen (game/menus/player_settings.hpp; the bindings' keys are made there).
+inline constexpr const char* MasterVolume = "MasterVolume";    // float 0..1; default 1
+inline constexpr const char* MusicVolume = "MusicVolume";      // float 0..1; default 1
+inline constexpr const char* EffectsVolume = "EffectsVolume";  // float 0..1; default 1
+inline constexpr const char* ScreenWidth = "ScreenWidth";      // int; default 1280
+inline constexpr const char* ScreenHeight = "ScreenHeight";    // int; default 720
+inline constexpr const char* Fullscreen = "Fullscreen";        // int; default 0
+inline constexpr const char* Vsync = "Vsync";                  // int; default 1
+inline constexpr const char* ShowFps = "ShowFps";              // int; default 0
+
 // Rating, consent and adverts.
 inline constexpr const char* rate = "rate";                          // int; default 0
 inline constexpr const char* RatePopUp = "RatePopUp";                // int; default 10

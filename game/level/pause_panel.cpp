@@ -27,6 +27,15 @@ void PausePanel::start() {
     }
 }
 
+bool PausePanel::showForFocusLoss() {
+    if (eng::Time::timeScale() <= 0) return false;
+    PausePanel* panel = eng::findObjectOfType<PausePanel>(true);
+    if (!panel) return false;
+    eng::Time::setTimeScale(0);
+    panel->gameObject().setActive(true);
+    return true;
+}
+
 void PausePanel::Resume() {
     eng::Time::setTimeScale(1);
     gameObject().setActive(false);

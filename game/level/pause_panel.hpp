@@ -18,6 +18,10 @@ public:
     void Sound();
     void ShowVideoAds();
     void showad();
+    // The window lost focus mid-level: time stops behind the scene's pause panel (no advert: the
+    // player did not ask to pause), so the player comes back to a paused level. False when there
+    // is no pause panel or time already stands still (paused, or a finished level).
+    static bool showForFocusLoss();
     static void registerType();
 };
 

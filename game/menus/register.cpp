@@ -7,6 +7,7 @@
 #include "game/menus/main_menu.hpp"
 #include "game/menus/scene_link.hpp"
 #include "game/menus/setting_panel.hpp"
+#include "game/menus/settings_screen.hpp"
 #include "game/vehicles/car_selection.hpp"
 #include "game/vehicles/car_stand.hpp"
 #include "game/vehicles/vehicle_item.hpp"
@@ -31,6 +32,8 @@ void registerMenusTypes() {
     VehicleSele::registerType();
     CarSelection::registerType();
     CarStand::registerType();
+    // The settings screen, its opener and the fps counter.
+    registerSettingsScreenTypes();
 }
 
 }  // namespace game

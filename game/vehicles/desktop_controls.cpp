@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
+#include "engine/vehicle/desktop_input.hpp"
 #include "game/level/pause_panel.hpp"
 #include "game/vehicles/mobile_input.hpp"
 
@@ -13,8 +14,9 @@ using eng::Input;
 
 namespace {
 
-bool held(std::initializer_list<const char*> keys) {
-    for (const char* k : keys)
+// The player's bindings (the settings screen's), as the desktop input drives by them.
+bool held(eng::DriveAction a) {
+    for (const std::string& k : eng::DesktopInput::keysFor(a))
         if (Input::getKey(k)) return true;
     return false;
 }
@@ -38,7 +40,9 @@ void DesktopControls::start() {
     if (!panel_) eng::log::warn("DesktopControls: '", gameObject().name(), "' has no MobileInput to press");
     // Without a real accelerometer the steering keys tilt the device; tilting its top away (W)
     // noses the car down in the air, as the desktop input's accelerator does.
-    Input::setEmulationKeyLists({"a", "left"}, {"d", "right"}, {"s", "down"}, {"w", "up"});
+    using eng::DesktopInput, eng::DriveAction;
+    Input::setEmulationKeyLists(DesktopInput::keysFor(DriveAction::SteerLeft), DesktopInput::keysFor(DriveAction::SteerRight),
+                                DesktopInput::keysFor(DriveAction::Brake), DesktopInput::keysFor(DriveAction::Accelerate));
 }
 
 void DesktopControls::update() {
@@ -56,10 +60,10 @@ void DesktopControls::update() {
     if (pressed({"r", "pad y"})) p.RepairCar();
 
     float pads = axis("Vertical");
-    float accel = held({"w", "up"}) ? 1.0f : std::max(0.0f, pads);
-    float brake = held({"s", "down"}) ? 1.0f : std::max(0.0f, -pads);
-    float ebrake = held({"space", "pad a"}) ? 1.0f : 0.0f;
-    bool boost = held({"left shift", "right shift", "pad x"});
+    float accel = held(eng::DriveAction::Accelerate) ? 1.0f : std::max(0.0f, pads);
+    float brake = held(eng::DriveAction::Brake) ? 1.0f : std::max(0.0f, -pads);
+    float ebrake = held(eng::DriveAction::Handbrake) ? 1.0f : 0.0f;
+    bool boost = held(eng::DriveAction::Boost);
     if (boost ? !p.boost : boost_) p.SetBoost(boost);
     boost_ = boost;
     // A held key or pedal keeps its value on the panel (releasing boost lets the accelerator go);
@@ -78,7 +82,7 @@ void DesktopControls::update() {
         steer_ = tilt ? 0.0f : 2.0f;  // back on the buttons: send the keys' steering at once
     }
     if (tilt) return;
-    float keys = (held({"d", "right"}) ? 1.0f : 0.0f) - (held({"a", "left"}) ? 1.0f : 0.0f);
+    float keys = (held(eng::DriveAction::SteerRight) ? 1.0f : 0.0f) - (held(eng::DriveAction::SteerLeft) ? 1.0f : 0.0f);
     float stick = axis("Horizontal");
     float steer = std::fabs(stick) > std::fabs(keys) ? stick : keys;
     if (steer != steer_) p.LR_Control(steer_ = steer);

@@ -6,7 +6,8 @@
 //                                        the emulated device instead)
 //   space, pad A: handbrake                 shift, pad X: boost
 //   Escape / P, pad start: pause (again: resume)      R, pad Y: repair
-// While a key is held its value stays on the panel; letting go sends 0 once, so keys and the
+// The driving keys and pad buttons are the player's bindings (DesktopInput::keysFor; the defaults
+// are those above). While a key is held its value stays on the panel; letting go sends 0 once, so keys and the
 // on-screen buttons can be used together.
 #include "engine/core/api.hpp"
 

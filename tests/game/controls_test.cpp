@@ -442,3 +442,33 @@ TEST_F(Controls, TheActiveSchemesButtonIsMarkedRed) {
 }
 
 }  // namespace
+
+TEST_F(Controls, ReboundKeysDriveTheCarOnBothPaths) {
+    struct Restore {
+        ~Restore() { DesktopInput::resetBindings(); }
+    } restore;
+    DesktopInput::setBinding(DriveAction::Accelerate, {"i", "pad rightshoulder"});
+    makePanel(true);
+    step();
+    VehicleController* car = spawnCar();
+    step();
+    struct Case {
+        const char* key;
+        float accel;
+    } cases[] = {{"i", 1}, {"pad rightshoulder", 1}, {"up", 1}, {"w", 0}};
+    for (bool touch : {true, false}) {
+        if (touch) car->gameObject().getComponent<CarSettings>()->Car_Settings();
+        else car->gameObject().getComponent<CarSettings>()->EditorControls();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + (touch ? " on the panel" : " on the desktop input"));
+            Input::setKeyHeld(c.key, true);
+            step();
+            step();
+            EXPECT_FLOAT_EQ(car->accelInput(), c.accel);
+            Input::setKeyHeld(c.key, false);
+            step();
+            step();
+            EXPECT_FLOAT_EQ(car->accelInput(), 0);
+        }
+    }
+}

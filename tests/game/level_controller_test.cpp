@@ -5,6 +5,9 @@
 #include "engine/physics/collider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/vehicle/drift_assist.hpp"
+#include "game/ads/adshandler.hpp"
+#include "game/ads/check_internet_connection.hpp"
+#include "game/ads/primary_ads.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/level/game_timer_script.hpp"
 #include "game/level/kit.hpp"
@@ -34,6 +37,21 @@ struct Controller : ::testing::Test, LevelPlay {
         if (!open(scene)) return false;
         frames(2);  // first start, then the car
         return car() != nullptr && level() != nullptr;
+    }
+    // The ad object with a rewarded video ready and the connectivity probe online: what the
+    // offers need.
+    void adReadyAndOnline() {
+        GameObject* ads = engine.createObject("AdObject");
+        ads->setTag("admob");
+        ads->addComponent<adshandler>()->admobscript = ads->addComponent<PrimaryAds>();
+        dontDestroyOnLoad(ads);
+        frames(1);
+        ads->getComponent<adshandler>()->CacheInterstitialNew();
+        seconds(3);
+        ASSERT_TRUE(adshandler::find()->HasVideoAdsAchievement_rewarded());
+        auto* probe = findObjectOfType<CheckInernetConnection>();
+        probe->finishProbe();
+        probe->isConnected = true;
     }
 };
 
@@ -205,4 +223,48 @@ TEST(TargetTable, CountsByBuildIndex) {
     for (int b = 5; b <= 26; ++b) EXPECT_EQ(ManagingLevel::targetCountFor(b), expected[b - 5]) << b;
     EXPECT_EQ(ManagingLevel::targetCountFor(4), -1);
     EXPECT_EQ(ManagingLevel::targetCountFor(27), -1);
+}
+
+TEST_F(Controller, TheTimeOverOfferComesWithTheSecondTimeOverOfAVisitOnly) {
+    ASSERT_TRUE(openAndStart("Level 11"));
+    adReadyAndOnline();
+    auto* timer = level()->GameTimerObj->getComponent<GameTimerScript>();
+    const int counted[] = {1, 3, 4};
+    for (int timeOver = 1; timeOver <= 3; ++timeOver) {
+        SCOPED_TRACE(timeOver);
+        Time::setTimeScale(1);  // as a refill of the countdown would
+        panel(kit::PopUp::TimeOver)->setActive(false);
+        timer->gameTimer = 0.5f;
+        seconds(0.6);
+        EXPECT_TRUE(panel(kit::PopUp::TimeOver)->activeSelf());
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_EQ(panel(kit::PopUp::TimeOverOffer)->activeSelf(), timeOver == 2);
+        panel(kit::PopUp::TimeOverOffer)->setActive(false);
+        EXPECT_EQ(ManagingLevel::count, counted[timeOver - 1]);
+    }
+}
+
+TEST_F(Controller, TheRespawnOfferComesAtTheDrawnFallOnceAndOnlyOnline) {
+    ASSERT_TRUE(openAndStart("Level 1"));
+    adReadyAndOnline();
+    ManagingLevel* m = level();
+    auto* probe = findObjectOfType<CheckInernetConnection>();
+    GameObject* offer = panel(kit::PopUp::RespawnOffer);
+    SpawnThresh::count = m->rand - 1;  // one fall short
+    frames(2);
+    EXPECT_FALSE(offer->activeSelf());
+    probe->isConnected = false;
+    SpawnThresh::count = m->rand;
+    frames(2);
+    EXPECT_FALSE(offer->activeSelf());  // offline: no offer, and it is still due
+    probe->isConnected = true;
+    frames(1);
+    EXPECT_TRUE(offer->activeSelf());
+    EXPECT_EQ(SpawnThresh::count, m->rand + 10);
+    offer->setActive(false);
+    for (int falls = 1; falls <= 6; ++falls) {  // later falls of the visit: never again
+        ++SpawnThresh::count;
+        frames(1);
+        EXPECT_FALSE(offer->activeSelf()) << falls;
+    }
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.hpp"
+#include "engine/render/car_body_mesh.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/vehicle/air_control.hpp"
 #include "engine/vehicle/camera_rig.hpp"
 #include "engine/vehicle/chase_driver.hpp"
+#include "engine/vehicle/vehicle_audio.hpp"
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/transmission.hpp"
 #include "engine/vehicle/vehicle_engine.hpp"
@@ -320,6 +322,18 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     EXPECT_EQ(countNamed("Chase Car(Clone)"), 2);
     auto* chaser = engine.find("Chase Car(Clone)")->getComponent<ChaseDriver>();
     EXPECT_EQ(chaser->target.get(), &car()->gameObject());
+    // It looks like none of the garage's cars: its own body, dark, with a light bar.
+    auto* look = chaser->gameObject().getComponent<CarBodyMesh>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->lightBar);
+    EXPECT_NE(look->style, car()->gameObject().getComponent<CarBodyMesh>()->style);
+    // The chaser is heard, quieter than the player's car and only nearby.
+    auto* audio = chaser->gameObject().getComponent<VehicleAudio>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_LT(audio->loudness, 1);
+    EXPECT_GT(audio->hearingDistance, 0);
+    ASSERT_TRUE(audio->engine);
+    EXPECT_EQ(audio->engine->transform().parent(), &chaser->transform());
     // Paused, the cooldown waits too.
     Time::setTimeScale(0);
     seconds(2);

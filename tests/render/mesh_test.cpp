@@ -85,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{PrimitiveShape::Wedge, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true}),
     [](const auto& info) { return primitiveShapeNames().at(static_cast<size_t>(info.param.shape)); });
 
+TEST(Torus, IsAClosedHoopFacingAwayFromItsTube) {
+    auto m = primitiveMesh(PrimitiveShape::Torus);
+    ASSERT_TRUE(m);
+    const float centre = 0.5f - kTorusTube;
+    float outer = 0, inner = 1, depth = 0;
+    for (const auto& p : m->positions) {
+        float r = std::hypot(p.x, p.y);
+        outer = std::max(outer, r);
+        inner = std::min(inner, r);
+        depth = std::max(depth, std::fabs(p.z));
+    }
+    EXPECT_NEAR(outer, 0.5f, 1e-4);
+    EXPECT_NEAR(inner, 0.5f - 2 * kTorusTube, 1e-4);  // a hole to drive through
+    EXPECT_NEAR(depth, kTorusTube, 1e-3);
+    std::map<std::pair<std::tuple<int, int, int>, std::tuple<int, int, int>>, int> edges;
+    auto key = [](const Vec3& p) {
+        return std::tuple<int, int, int>{static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
+                                         static_cast<int>(std::lround(p.z * 1e4f))};
+    };
+    for (size_t t = 0; t < m->indices.size(); t += 3) {
+        Vec3 c[3] = {m->positions[m->indices[t]], m->positions[m->indices[t + 1]], m->positions[m->indices[t + 2]]};
+        Vec3 mid = (c[0] + c[1] + c[2]) / 3.0f;
+        float r = std::hypot(mid.x, mid.y);
+        Vec3 tube{mid.x / r * centre, mid.y / r * centre, 0};  // nearest point of the tube's centre circle
+        EXPECT_GT(dot(cross(c[1] - c[0], c[2] - c[0]), mid - tube), 0) << "triangle " << t / 3 << " faces into the tube";
+        for (int k = 0; k < 3; ++k) {
+            auto p = key(c[k]), q = key(c[(k + 1) % 3]);
+            ++edges[{std::min(p, q), std::max(p, q)}];
+        }
+    }
+    for (const auto& [e, n] : edges) EXPECT_EQ(n, 2) << "an open edge";
+}
+
 TEST(Wedge, RisesTowardsTheBack) {
     auto m = primitiveMesh(PrimitiveShape::Wedge);
     // Nothing stands above the bottom at the front edge: the slope starts there.

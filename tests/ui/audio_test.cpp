@@ -2,6 +2,7 @@
 // what a mixer gets, and the synthesised clip library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui_support.hpp"
@@ -80,14 +81,14 @@ TEST_F(Audio, AOneShotClipEndsAfterItsLengthInRealTime) {
     Time::setTimeScale(1);
 
     // A looping clip goes round; pitch 0 holds it.
-    AudioSource* hum = source("engine_hum", true, true);
+    AudioSource* hum = source("engine_loop", true, true);
     hum->gameObject().setActive(true);
-    frames(90, dt);
+    frames(80, dt);  // 1.33 s round a 0.5 s loop
     EXPECT_TRUE(hum->isPlaying());
-    EXPECT_NEAR(hum->time(), 0.5, 1e-3);
+    EXPECT_NEAR(hum->time(), 1.0 / 3.0, 1e-3);
     hum->pitch = 0;
     frames(10, dt);
-    EXPECT_NEAR(hum->time(), 0.5, 1e-3);
+    EXPECT_NEAR(hum->time(), 1.0 / 3.0, 1e-3);
     hum->pause();
     EXPECT_FALSE(hum->isPlaying());
     EXPECT_TRUE(hum->isPaused());
@@ -104,8 +105,10 @@ TEST_F(Audio, TheMixerGetsVolumeTimesGlobalVolumeOrSilence) {
     const auto& clip = *a->playingClip();
     const int n = 200;
     std::vector<float> out(n, 0.0f);
-    mixAudio(out.data(), n, clip.sampleRate());
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(out[static_cast<size_t>(i)], 0.25f * clip.samples()[static_cast<size_t>(i)], 1e-6f);
+    AudioMixer mixer;
+    mixer.mix(out.data(), n, clip.sampleRate());
+    const float bus = 0.25f * mixer.headroom;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(out[static_cast<size_t>(i)], bus * clip.samples()[static_cast<size_t>(i)], 1e-6f);
 
     struct Case {
         float volume, global;
@@ -140,15 +143,21 @@ TEST_F(Audio, BuiltInClipsAreMadeInCodeAndAreTheSameEveryTime) {
         EXPECT_GT(clip->length(), 0.02);
         float peak = 0;
         for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
-        EXPECT_GT(peak, 0.5f);
-        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(peak, 0.4f);
+        EXPECT_LE(peak, 0.8f);  // headroom for the mix
         EXPECT_EQ(synthesizeClip(name)->samples(), clip->samples());
         EXPECT_EQ(clip->pcm16().size(), clip->sampleCount());
     }
-    // The engine loop joins without a jump.
-    auto hum = AudioClip::find("engine_hum");
-    const auto& s = hum->samples();
-    EXPECT_NEAR(s.front(), s.back() + (s[1] - s[0]), 0.05f);
+    // Loops join without a jump: the step from the last sample to the first is no bigger than
+    // the clip's ordinary steps.
+    for (const char* name : {"engine_loop", "tyre_screech", "road_noise", "boost", "music_loop_a", "music_loop_b"}) {
+        SCOPED_TRACE(name);
+        const auto& s = AudioClip::find(name)->samples();
+        std::vector<float> steps;
+        for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 99 / 100]);
+    }
 
     EXPECT_EQ(AudioClip::find("no such sound"), nullptr);
     log::Capture logs;
@@ -162,4 +171,82 @@ TEST_F(Audio, BuiltInClipsAreMadeInCodeAndAreTheSameEveryTime) {
     tick->gameObject().setActive(true);
     EXPECT_TRUE(tick->isPlaying());
     EXPECT_DOUBLE_EQ(tick->playingClip()->length(), 0.1);
+}
+
+namespace {
+// A full-scale sine of `hz` as a clip.
+std::shared_ptr<AudioClip> sine(const std::string& name, float hz, float peak) {
+    std::vector<float> s(22050);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = peak * std::sin(6.2831853f * hz * static_cast<float>(i) / 22050.0f);
+    return std::make_shared<AudioClip>(name, 22050, std::move(s));
+}
+}  // namespace
+
+TEST_F(Audio, TheMixerLimitsManyLoudSourcesWithoutClippingOrFlatTopsAndPassesQuietOnesUnchanged) {
+    AudioClip::add(sine("sine 441", 441, 1.0f));
+    struct Case {
+        int sources;
+        float volume;
+        bool limited;
+    } cases[] = {{1, 0.3f, false}, {1, 1, true}, {4, 1, true}, {24, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sources << " sources at " << c.volume);
+        std::vector<AudioSource*> made;
+        for (int k = 0; k < c.sources; ++k) {
+            made.push_back(source("sine 441", true, true));
+            made.back()->setVolume(c.volume);
+            made.back()->gameObject().setActive(true);
+        }
+        AudioMixer mixer;
+        const int n = 22050;
+        std::vector<float> out(n, 0.0f);
+        for (int at = 0; at < n; at += 367) {  // a frame at a time, as the device mixes
+            for (AudioSource* s : made) s->setTime(at / 22050.0);
+            mixer.mix(out.data() + at, std::min(367, n - at), 22050);
+        }
+        const float input = static_cast<float>(c.sources) * c.volume * mixer.headroom;
+        float peak = 0;
+        for (float v : out) peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 1.0f);
+        if (!c.limited) {
+            EXPECT_NEAR(peak, input, 1e-3f);
+            const auto& clip = AudioClip::find("sine 441")->samples();
+            for (int i = 0; i < n; ++i) EXPECT_NEAR(out[static_cast<size_t>(i)], input * clip[static_cast<size_t>(i)], 1e-6f);
+        } else {
+            EXPECT_GT(peak, mixer.knee);
+            // Once the gain has settled the output is the same sine scaled down: not squared off.
+            float g = out[22050 / 2 + 12] / std::sin(6.2831853f * 441 * static_cast<float>(22050 / 2 + 12) / 22050.0f);
+            float worst = 0;
+            int nearPeak = 0;
+            for (int i = n / 2; i < n; ++i) {
+                float want = g * std::sin(6.2831853f * 441 * static_cast<float>(i) / 22050.0f);
+                worst = std::max(worst, std::fabs(out[static_cast<size_t>(i)] - want));
+                if (std::fabs(out[static_cast<size_t>(i)]) > 0.99f * peak) ++nearPeak;
+            }
+            EXPECT_LT(worst, 0.03f * peak);
+            EXPECT_LT(nearPeak, (n / 2) / 10);  // a flat-topped wave would sit at its peak most of the time
+        }
+        for (AudioSource* s : made) s->gameObject().setActive(false);
+    }
+    // Garbage on the bus is silenced, never passed on.
+    AudioMixer mixer;
+    float junk[3] = {std::nanf(""), INFINITY, 0.1f};
+    mixer.limit(junk, 3, 22050);
+    EXPECT_EQ(junk[0], 0.0f);
+    EXPECT_EQ(junk[1], 0.0f);
+    EXPECT_FLOAT_EQ(junk[2], 0.1f * mixer.headroom);
+}
+
+TEST_F(Audio, AGameMixOfEveryLoopAndHitStaysUnderFullScale) {
+    const char* clips[] = {"music_loop_b", "engine_loop", "tyre_screech", "road_noise", "boost", "impact_heavy", "glass_break", "pickup_cash"};
+    for (const char* name : clips) {
+        AudioSource* s = source(name, true, true);
+        s->gameObject().setActive(true);
+    }
+    std::vector<float> out(22050, 0.0f);
+    mixAudio(out.data(), static_cast<int>(out.size()), 22050);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LT(peak, 1.0f);
 }

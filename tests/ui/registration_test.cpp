@@ -75,7 +75,7 @@ TEST_F(Registration, ACopiedTreeKeepsEveryWidgetsState) {
     slider->setValue(4000);
     slider->setWholeNumbers(true);
     auto* sound = tmpl->addComponent<AudioSource>();
-    sound->clip = "engine_hum";
+    sound->clip = "engine_loop";
     sound->loop = true;
     sound->setVolume(0.4f);
     sound->pitch = 1.5f;
@@ -114,7 +114,7 @@ TEST_F(Registration, ACopiedTreeKeepsEveryWidgetsState) {
     EXPECT_EQ(cslider->value(), 4000.0f);
     EXPECT_TRUE(cslider->wholeNumbers());
     auto* csound = copy->getComponent<AudioSource>();
-    EXPECT_EQ(csound->clip, "engine_hum");
+    EXPECT_EQ(csound->clip, "engine_loop");
     EXPECT_TRUE(csound->loop);
     EXPECT_EQ(csound->volume(), 0.4f);
     EXPECT_EQ(csound->pitch, 1.5f);
