@@ -64,5 +64,8 @@ void Engine::addSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
 void Engine::removeSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+bool Engine::drawsFrames() const {
+    return std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->draws(); });
+}
 
 }  // namespace eng

@@ -37,6 +37,8 @@ public:
     virtual void physicsStep(float /*dt*/) {}       // simulate one fixed step, deliver events
     virtual void render() {}                        // after the late updates
     virtual void endFrame() {}                      // after deferred destruction
+    // True for a system that draws the frame (a renderer); render-only work waits for one.
+    virtual bool draws() const { return false; }
 };
 
 class AsyncLoad {
@@ -141,6 +143,9 @@ public:
     // ---- systems ----
     void addSystem(EngineSystem* s);
     void removeSystem(EngineSystem* s);
+    // Whether a system that draws is attached: without one (headless) nobody sees the frame, so
+    // surfaces and draw data only a renderer reads need not be rebuilt.
+    bool drawsFrames() const;
     // The engine's own system of type T, made and added on first use; it lives as long as the engine.
     template <class T>
     T& ensureSystem() {

@@ -83,6 +83,7 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     void render() override;
+    bool draws() const override { return true; }
     // Replaces what fills the overlay; by default it is the UI module's canvases (UiOverlay).
     void setUiSource(UiSource source) { ui_ = std::move(source); }
     bool saveScreenshot(const std::string& path) { return renderer_.saveScreenshot(path); }

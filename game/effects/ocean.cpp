@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/api.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -22,7 +23,11 @@ void Ocean::start() {
 }
 
 void Ocean::update() {
-    if (built_) Animate(eng::Time::deltaTime());
+    if (!built_) return;
+    advance(eng::Time::deltaTime());
+    // Headless nobody sees the surface: it is rebuilt when someone next reads the mesh.
+    if (eng::Engine::current().drawsFrames()) rebuildSurface();
+    else surfaceStale_ = true;
 }
 
 bool Ocean::Build() {
@@ -81,6 +86,8 @@ bool Ocean::Build() {
     mesh->finish();
     mesh_ = std::move(mesh);
     isUnderwater_ = false;
+    surfaceStale_ = false;
+    surfaceAt_ = transform().position();
     prepareNormals();
     recalculateNormals();
     built_ = true;
@@ -89,6 +96,11 @@ bool Ocean::Build() {
 
 void Ocean::Animate(float deltaTime) {
     if (!built_) return;
+    advance(deltaTime);
+    rebuildSurface();
+}
+
+void Ocean::advance(float deltaTime) {
     eng::Camera* cam = FollowCamera ? FollowCamera.get() : eng::Camera::main();
     eng::Transform& t = transform();
     eng::Vec3 camPos = cam ? cam->transform().position() : t.position();
@@ -98,27 +110,35 @@ void Ocean::Animate(float deltaTime) {
     } else {
         t.setPosition({camPos.x, 0, camPos.z});
     }
-    const eng::Vec3 here = t.position();
+    surfaceAt_ = t.position();
 
-    std::vector<eng::Vec3>& pos = mesh_->positions;
-    for (std::size_t i = 1; i < pos.size(); ++i) pos[i].y = 0;
+    // A finished emitter adds nothing any more, so dropping it before the surface is rebuilt
+    // changes no vertex.
     for (std::size_t i = WaveEmitters.size(); i-- > 0;) {
         WaveEmitter& e = WaveEmitters[i];
         e.Update(deltaTime);
-        const bool finished = !e.HasWaves;
-        float dx = e.Position.x - here.x, dz = e.Position.y - here.z;
-        if (std::sqrt(dx * dx + dz * dz) <= e.MaxRadius + static_cast<float>(ViewDistance)) addWaves(e, here.x, here.z);
-        if (finished) WaveEmitters.erase(WaveEmitters.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!e.HasWaves) WaveEmitters.erase(WaveEmitters.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
-    const float waterLine = here.y;
-    bool under = waterLine + GetHeightAtLocation(here.x, here.z) > camPos.y;
+    const float waterLine = surfaceAt_.y;
+    bool under = waterLine + GetHeightAtLocation(surfaceAt_.x, surfaceAt_.z) > camPos.y;
     if (under != isUnderwater_) {
         isUnderwater_ = under;
         // Turning every face around shows the surface from below.
         std::vector<std::uint32_t>& idx = mesh_->indices;
         for (std::size_t k = 0; k + 2 < idx.size(); k += 3) std::swap(idx[k], idx[k + 1]);
         ++mesh_->indexVersion;
+    }
+}
+
+void Ocean::rebuildSurface() {
+    surfaceStale_ = false;
+    const eng::Vec3 here = surfaceAt_;
+    std::vector<eng::Vec3>& pos = mesh_->positions;
+    for (std::size_t i = 1; i < pos.size(); ++i) pos[i].y = 0;
+    for (const WaveEmitter& e : WaveEmitters) {
+        float dx = e.Position.x - here.x, dz = e.Position.y - here.z;
+        if (std::sqrt(dx * dx + dz * dz) <= e.MaxRadius + static_cast<float>(ViewDistance)) addWaves(e, here.x, here.z);
     }
     recalculateNormals();
     ++mesh_->version;
@@ -218,6 +238,7 @@ void Ocean::recalculateNormals() {
 }
 
 void Ocean::recalculateNormalsFromTriangles() {
+    if (surfaceStale_) rebuildSurface();
     std::vector<eng::Vec3>& nrm = mesh_->normals;
     const std::vector<eng::Vec3>& pos = mesh_->positions;
     const std::vector<std::uint32_t>& idx = mesh_->indices;

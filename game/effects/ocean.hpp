@@ -2,8 +2,9 @@
 // A circular water surface around the camera. It is one mesh built at start: a disc of grid
 // vertices of radius ViewDistance whose rim cells all share one vertex far below the centre,
 // so the outermost triangles slope steeply down. Every frame the disc slides under the camera,
-// is flattened, gets the ripples of the wave emitters (sampled at world positions, so the waves
-// stay put while the disc moves) and turns its faces around when the camera goes under water.
+// its emitters age and its faces turn around when the camera goes under water; when a renderer
+// draws the frame (else when the mesh is next read) the disc is flattened and gets the ripples
+// of the wave emitters (sampled at world positions, so the waves stay put while the disc moves).
 //
 // The water line is the height of the ocean's parent (world height 0 for an ocean at the root),
 // so a scene whose ground lies at 0 can keep its sea a little below it.
@@ -30,7 +31,8 @@ public:
     void update() override;
     // Builds the mesh; false (logged) when TileSize or ViewDistance cannot make one.
     bool Build();
-    // One frame of the surface with `deltaTime` seconds of game time.
+    // One frame of the surface with `deltaTime` seconds of game time, rebuilt whether or not
+    // anything draws it.
     void Animate(float deltaTime);
 
     // Sum of every emitter's wave at a world point (height above the water line).
@@ -45,7 +47,13 @@ public:
     int gridEdgeFirst(int b) const { return gridEdges_[static_cast<std::size_t>(b) * 2]; }
     int gridEdgeLast(int b) const { return gridEdges_[static_cast<std::size_t>(b) * 2 + 1]; }
     bool isUnderwater() const { return isUnderwater_; }
-    const std::shared_ptr<eng::Mesh>& mesh() const { return mesh_; }
+    // The surface mesh, brought up to date first if no renderer has drawn it since it changed.
+    const std::shared_ptr<eng::Mesh>& mesh() {
+        if (surfaceStale_) rebuildSurface();
+        return mesh_;
+    }
+    // Whether the vertices wait for a reader (the last frames were not drawn).
+    bool surfaceStale() const { return surfaceStale_; }
 
     // One emitter's waves added to the vertices: only the grid rows its circle crosses, and in
     // each only the chord inside it (the disc at objectX, objectZ). Part of Animate.
@@ -58,6 +66,11 @@ public:
     void recalculateNormalsFromTriangles();
 
 private:
+    // The cheap part of a frame, always run: following the camera, the emitters' clocks, the
+    // under-water flip.
+    void advance(float deltaTime);
+    // Flattens the disc, adds the waves at surfaceAt_, recomputes the normals: a new version.
+    void rebuildSurface();
     // The same normals, grid-aware: an own vertex ringed by own vertices gets the closed form of
     // its six triangles from the heights around it; only triangles at the rim are summed.
     void recalculateNormals();
@@ -75,8 +88,10 @@ private:
     std::vector<int> vertexGrid_;  // row-major: b * n + a
     std::vector<int> gridEdges_;   // per row: first, last
     std::shared_ptr<eng::Mesh> mesh_;
+    eng::Vec3 surfaceAt_;  // where the disc was at the last frame
     bool isUnderwater_ = false;
     bool built_ = false;
+    bool surfaceStale_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/renderer.hpp"
 #include "game/effects/ocean.hpp"
 #include "game_fixture.hpp"
 
@@ -172,6 +173,8 @@ TEST_F(Sea, TheSurfaceTurnsOverOnceWhenTheCameraGoesUnderAndBack) {
 }
 
 TEST_F(Sea, TheRendererGetsOneMeshRewrittenInPlace) {
+    NullRenderer renderer;
+    RenderSystem render(engine, renderer, [] { return ScreenSize{320, 180}; });
     ocean->TileSize = 1;
     ocean->ViewDistance = 10;
     ocean->WaveEmitters = {emitter({0, 0}, 1)};
@@ -184,6 +187,35 @@ TEST_F(Sea, TheRendererGetsOneMeshRewrittenInPlace) {
     frames(5);
     EXPECT_EQ(r->mesh()->id, id);
     EXPECT_EQ(r->mesh()->version, version + 5);
+}
+
+TEST_F(Sea, HeadlessTheSurfaceWaitsForItsReader) {
+    ocean->TileSize = 1;
+    ocean->ViewDistance = 10;
+    ocean->WaveEmitters = {emitter({0, 0}, 1)};
+    frames(1);
+    auto* r = water->getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    const eng::Mesh& m = *r->mesh();  // what a renderer would read, without asking the ocean
+    const std::uint64_t version = m.version;
+    cam->transform().setPosition({3, 5, 2});
+    frames(5);
+    EXPECT_FALSE(engine.drawsFrames());
+    EXPECT_EQ(m.version, version) << "no renderer: the vertices are not rewritten";
+    EXPECT_TRUE(ocean->surfaceStale());
+    EXPECT_EQ(water->transform().position(), (Vec3{3, 0, 2})) << "the disc still follows the camera";
+    EXPECT_FLOAT_EQ(ocean->WaveEmitters[0].CurrentTime, 1 + 6 * (1.0f / 60)) << "the waves still age";
+
+    // Read, the mesh is the same as one rewritten every frame.
+    ocean->mesh();
+    EXPECT_EQ(m.version, version + 1);
+    EXPECT_FALSE(ocean->surfaceStale());
+    for (int a = 0; a < ocean->gridSize(); ++a) {
+        int v = ocean->vertexGrid(a, 10);
+        if (v <= 0) continue;
+        const Vec3& p = m.positions[static_cast<std::size_t>(v)];
+        EXPECT_FLOAT_EQ(p.y, ocean->GetHeightAtLocation(p.x + 3, p.z + 2)) << a;
+    }
 }
 
 TEST_F(Sea, UnderAParentTheWaterLineIsTheParentsHeight) {
