@@ -23,7 +23,10 @@ void UiSystem::track(Graphic* g) {
     graphics_.emplace_back(g);
 }
 
-void UiSystem::render() { updateMeshes(); }
+void UiSystem::render() {
+    // Only a drawn frame needs the meshes now; headless, a mesh is rebuilt when it is read.
+    if (Engine::current().drawsFrames()) updateMeshes();
+}
 
 void UiSystem::updateMeshes() {
     // A copy: a modifier may create or destroy graphics.

@@ -1,6 +1,7 @@
 #pragma once
-// The UI's part of the frame: at the render phase every shown graphic brings its mesh up to date,
-// so mesh modifiers run once per change even when nothing reads the mesh in between.
+// The UI's part of the frame: at the render phase of a drawn frame every shown graphic brings its
+// mesh up to date, so mesh modifiers run once per change even when nothing reads the mesh in
+// between. Headless (no system draws), meshes are rebuilt only when read.
 #include <cstddef>
 #include <vector>
 

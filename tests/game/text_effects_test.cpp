@@ -38,6 +38,14 @@ Vec2 centre(const std::vector<UIVertex>& v, int k) {
 }
 
 // Effects on an object with a 100 x 40 rect, pivot at its centre, beside a text.
+// Stands in for a renderer: the engine then draws its frames, so the render phase runs in full.
+struct DrawnFrames : EngineSystem {
+    Engine& engine;
+    explicit DrawnFrames(Engine& e) : engine(e) { engine.addSystem(this); }
+    ~DrawnFrames() override { engine.removeSystem(this); }
+    bool draws() const override { return true; }
+};
+
 struct Effects : ::testing::Test, GameFixture {
     GameObject* canvas = engine.createObject("Canvas");
     GameObject* label = engine.activeScene().createObject("Label", canvas);
@@ -178,6 +186,7 @@ TEST(ObjectPools, ReleasingTwiceKeepsOneCopyAndSaysSo) {
 }
 
 TEST_F(Effects, OnARealTextTheEffectRewritesEveryRebuildWithoutNewLists) {
+    DrawnFrames drawn(engine);  // the render phase rebuilds changed meshes unread
     text->fontSize = 24;
     text->setText("STUNT LINE");
     auto* e = effect<TextBlendScale>();

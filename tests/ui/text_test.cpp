@@ -42,6 +42,14 @@ Bounds inkBounds(const std::vector<UIVertex>& v) {
     return b;
 }
 
+// Stands in for a renderer: the engine then draws its frames, so the render phase runs in full.
+struct DrawnFrames : EngineSystem {
+    Engine& engine;
+    explicit DrawnFrames(Engine& e) : engine(e) { engine.addSystem(this); }
+    ~DrawnFrames() override { engine.removeSystem(this); }
+    bool draws() const override { return true; }
+};
+
 struct TextMesh : ::testing::Test, UiFixture {
     GameObject* root = nullptr;
     TextMesh() { root = canvas(); }
@@ -201,8 +209,13 @@ TEST_F(TextMesh, ModifiersRewriteEveryRebuildAndRebuildsHappenOnlyOnChange) {
         EXPECT_EQ(nudge->calls, rebuilds);
     }
 
-    // The frame's render phase rebuilds a dirty mesh without anyone reading it, once.
+    // Headless, a dirty mesh waits for its reader.
     t->markVerticesDirty();
+    frames(1);
+    EXPECT_EQ(nudge->calls, rebuilds);
+    EXPECT_TRUE(t->verticesDirty());
+    // A drawn frame's render phase rebuilds a dirty mesh without anyone reading it, once.
+    DrawnFrames drawn(engine);
     frames(1);
     EXPECT_EQ(nudge->calls, rebuilds + 1);
     EXPECT_FALSE(t->verticesDirty());
