@@ -44,6 +44,18 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string
             if (!takeValue("a PNG file")) return false;
             if (value.empty()) { error = "--screenshot needs a PNG file"; return false; }
             out.screenshot = value;
+        } else if (flag == "--fps") {
+            if (!noValue()) return false;
+            out.fps = true;
+        } else if (flag == "--hold") {
+            if (!takeValue("key names")) return false;
+            if (value.empty()) { error = "--hold needs key names, e.g. w,d"; return false; }
+            for (std::size_t at = 0; at <= value.size();) {
+                std::size_t comma = value.find(',', at);
+                if (comma == std::string::npos) comma = value.size();
+                if (comma > at) out.hold.push_back(value.substr(at, comma - at));
+                at = comma + 1;
+            }
         } else if (flag == "--size") {
             if (!takeValue("WIDTHxHEIGHT")) return false;
             int w = 0, h = 0;
@@ -131,6 +143,10 @@ Options:
   --assets DIR         the data folder: DIR/scenes/catalogue.json and DIR/build_settings.json
                        (default: $STUNTLINE_ASSETS, else assets/ beside or above the program,
                        else the source tree's assets/)
+  --fps                log the frame time (mean, 99th percentile) every 5 s and print it, with
+                       the peak memory, when the run ends
+  --hold KEYS          hold these keys (SDL names, comma-separated, e.g. "w,d") from the first
+                       frame to the last, as a player would (benchmarks, screenshots)
   --verbose            print every log line (a script run prints warnings and errors only)
 
 Runs other than --script keep the settings store in $XDG_DATA_HOME/stuntline/settings.db

@@ -17,6 +17,8 @@ struct CliOptions {
     bool verbose = false;               // --verbose
     bool window = false;                // --window: a window even for a bounded run
     std::string screenshot;             // --screenshot FILE: the last frame, as PNG (windowed)
+    bool fps = false;                   // --fps: frame-time report every few seconds and at the end
+    std::vector<std::string> hold;      // --hold KEYS: keys held down from the first frame
     int width = 1280, height = 720;     // --size WxH: the window's size
 };
 

@@ -1,5 +1,6 @@
 #include "app/program.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,11 +16,14 @@
 #include "engine/audio/focus_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/data/scene_loader.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/frame_timer.hpp"
 #include "engine/platform/input_bridge.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/services/application.hpp"
+#include "game/flow/build_config.hpp"
 #include "game/level/pause_panel.hpp"
 
 namespace app {
@@ -72,6 +76,17 @@ int runScript(const CliOptions& opts, AppConfig cfg) {
     app.shutdown();
     std::cout.flush();
     return code;
+}
+
+// The renderer's choices from the build settings.
+eng::RenderOptions renderOptions(eng::BuildSettings& s) {
+    eng::RenderOptions o;
+    const std::string aa = s.getString(game::buildkeys::RenderAntialiasing);
+    const auto& names = eng::antialiasingNames();
+    if (auto it = std::find(names.begin(), names.end(), aa); it != names.end())
+        o.antialiasing = static_cast<eng::Antialiasing>(it - names.begin());
+    o.shadows = s.getString(game::buildkeys::RenderShadows) != "off";
+    return o;
 }
 
 // The window, its renderer and the advert overlay, joined to the running engine.
@@ -140,7 +155,7 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
         // In a level the pause panel comes up, so the player returns to a paused level.
         eng::focusPause().onLost = [] { game::PausePanel::showForFocusLoss(); };
         win.platform->events().onFocus = [](bool focused) { eng::focusPause().setFocused(focused); };
-        win.renderer = win.platform->createRenderer();
+        win.renderer = win.platform->createRenderer(renderOptions(app.settings()));
         eng::Platform* platform = win.platform.get();
         win.render = std::make_unique<eng::RenderSystem>(app.engine(), *win.renderer,
                                                          [platform] { return platform->drawableSize(); });
@@ -148,15 +163,31 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
         win.sound = std::make_unique<eng::SdlAudioOutput>(app.engine());
     }
     installStopHandlers();
+    for (const std::string& key : opts.hold) eng::Input::setKeyHeld(key, true);
+    eng::FrameTimer timer;
+    using clock = std::chrono::steady_clock;
+    auto frameStart = clock::now();
+    // Every frame's wall time, from one frame's start to the next (updates, drawing and the swap).
+    auto timeFrame = [&] {
+        auto now = clock::now();
+        timer.add(std::chrono::duration<double>(now - frameStart).count());
+        frameStart = now;
+        if (opts.fps && timer.windowSeconds() >= 5.0) {
+            eng::log::info("Frame time: ", timer.window().describe());
+            timer.startWindow();
+        }
+    };
     auto stopping = [&] { return g_stop.load() || (win.platform && win.platform->quitRequested()); };
     const double dt = 1.0 / 60.0;
     long long done = 0;
     if (opts.frames) {
         std::cout << "stuntline: " << *opts.frames << " frames of 1/60 s\n";
-        for (; done < *opts.frames && !stopping(); ++done) app.frame(dt);
+        for (; done < *opts.frames && !stopping(); ++done) {
+            app.frame(dt);
+            timeFrame();
+        }
     } else {
         std::cout << "stuntline: until " << (window ? "the window is closed" : "interrupted (Ctrl+C or SIGTERM)") << '\n';
-        using clock = std::chrono::steady_clock;
         const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
         auto next = clock::now();
         auto last = clock::now();
@@ -166,6 +197,7 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
             double frameDt = window ? std::chrono::duration<double>(now - last).count() : dt;
             last = now;
             app.frame(frameDt > 0 ? frameDt : dt);
+            timeFrame();
             ++done;
             if (!window) {
                 next += period;
@@ -177,6 +209,10 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
     }
     std::cout << "stuntline: stopped after " << done << " frames in scene '" << app.engine().activeScene().name() << "'"
               << (g_stop.load() ? " (interrupted)" : "") << '\n';
+    if (opts.fps) {
+        std::cout << "stuntline: frame time: " << timer.total().describe() << '\n';
+        std::cout << "stuntline: peak memory " << static_cast<long>(eng::peakMemoryMiB() + 0.5) << " MiB\n";
+    }
     int code = 0;
     if (!opts.screenshot.empty()) {
         if (win.render && win.render->saveScreenshot(opts.screenshot)) {

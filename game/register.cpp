@@ -9,6 +9,7 @@
 #include "game/flow/register.hpp"
 #include "game/level/register.hpp"
 #include "game/menus/register.hpp"
+#include "game/missions/register.hpp"
 #include "game/objects/register.hpp"
 #include "game/vehicles/register.hpp"
 
@@ -20,4 +21,5 @@ void registerGameTypes() {
     game::registerEffectsTypes();
     game::registerVehicleTypes();
     game::registerMenusTypes();
+    game::registerMissionsTypes();
 }

@@ -197,24 +197,53 @@ def lowest_tyre(car):
     return low
 
 
+def showroom_body(car):
+    """The template's built body (CarBodyMesh), or None for a car made of mesh renderers. On the
+    stage there is no vehicle, so the body gets the vehicle's wheels where they stand on their
+    springs, and no effects (the drop onto the stage would throw sparks)."""
+    look = next((c for c in car["components"] if c["type"] == "CarBodyMesh"), None)
+    if look is None:
+        return None, 0.0
+    mass = next(c for c in car["components"] if c["type"] == "Rigidbody")["fields"].get("mass", 1200)
+    wheels = [(w.get("transform", {}).get("position", [0, 0, 0]), c.get("fields", {}))
+              for w in car.get("children", []) for c in w.get("components", []) if c["type"] == "Wheel"]
+    hubs, low, radius, width = [], 0.0, 0.34, 0.25
+    for pos, f in wheels:
+        travel = f.get("suspensionDistance", 0.3)
+        sag = mass * 9.81 / len(wheels) / f.get("spring", 35000)
+        radius, width = f.get("radius", 0.34), f.get("width", 0.25)
+        hub_y = pos[1] - max(0.0, travel - sag)
+        hubs.append([pos[0], round(hub_y, 3), pos[2]])
+        low = min(low, hub_y - radius)
+    fields = dict(look.get("fields", {}))
+    fields["effects"] = False
+    if hubs:
+        fields.update({"wheelHubs": hubs, "wheelRadius": radius, "wheelWidth": width})
+    return {"type": "CarBodyMesh", "fields": fields}, low
+
+
 def garage_car(index, stem, name, price):
     car = read_car_template(stem)
     body = next(c for c in car["components"] if c["type"] == "BoxCollider")["fields"]["size"]
     mass = next(c for c in car["components"] if c["type"] == "Rigidbody")["fields"].get("mass", 1200)
-    bottom = min(-body[1] / 2, lowest_tyre(car))
+    look, wheels_low = showroom_body(car)
+    bottom = min(-body[1] / 2, lowest_tyre(car), wheels_low)
     top = body[1] / 2
     # The body box down to the tyres' bottom, so the car stands on its wheels.
-    collider = {"type": "BoxCollider", "fields": {"size": [body[0], top - bottom, body[2]],
-                                                  "center": [0, (top + bottom) / 2, 0], "friction": 0.9}}
+    collider = {"type": "BoxCollider", "fields": {"size": [body[0], round(top - bottom, 4), body[2]],
+                                                  "center": [0, round((top + bottom) / 2, 4), 0], "friction": 0.9}}
     path = STAGE + "/" + name
     ui = path + "/Car UI"
-    paint = path + "/Body/Chassis"
-    chassis = next(c for c in car["children"] if c["name"] == "Body")["children"][0]
-    paint_colour = chassis["components"][0]["fields"]["color"]
+    if look:
+        # The same built body the level drives, painted through it.
+        paint = {"body": {"object": path, "component": "CarBodyMesh"}, "tex": look["fields"]["color"]}
+    else:
+        chassis = next(c for c in car["children"] if c["name"] == "Body")["children"][0]
+        paint = {"mat": {"object": path + "/Body/Chassis", "component": "MeshRenderer"},
+                 "tex": chassis["components"][0]["fields"]["color"]}
     item = {"type": "VehicleItem", "fields": {
         "locked": price > 0, "Carname": name.upper(),
-        "buy": ui + "/Buy", "select": ui + "/Select", "tounlockImage": ui + "/Lock Badge",
-        "mat": {"object": paint, "component": "MeshRenderer"}, "tex": paint_colour,
+        "buy": ui + "/Buy", "select": ui + "/Select", "tounlockImage": ui + "/Lock Badge", **paint,
         "carPrize": price, "txt": ui + "/Lock Badge/Price", "TickImage": ui + "/Tick"}}
     car_ui = obj("Car UI", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": -1}}, stretch()], [
         obj("Name Plate", [rt((0, 205), (380, 62), (0.5, 0)), image("#1a1f2bd8", raycast=False)], [
@@ -233,7 +262,7 @@ def garage_car(index, stem, name, price):
     ])
     rigid = {"type": "Rigidbody", "fields": {"mass": mass, "angularDrag": 5}}
     model = [meshes_only(c) for c in car["children"] if has_mesh(c)]
-    return obj(name, [rigid, collider, item], model + [car_ui], active=False,
+    return obj(name, [rigid, collider, item] + ([look] if look else []), model + [car_ui], active=False,
                transform={"position": [0, 1.4, 0], "rotation": [0, 140, 0]})
 
 
@@ -321,11 +350,56 @@ def free_roam_panel():
     ], active=False)
 
 
+MISSIONS = CANVAS + "/Missions Panel"
+# The cash hunts in the list's order; their pictures are named after them.
+MISSION_PICTURES = ["mission_cash_hunt", "mission_bounty_collection", "mission_survival_of_fastest",
+                    "mission_beat_the_speed", "mission_mega_mission"]
+
+
+def total_box(name, caption, pos, value_path_name):
+    return obj(name, [rt(pos, (250, 96)), image("#1a1f2bd8", raycast=False)], [
+        label("Caption", caption, 20, (0, 24), (230, 30), MUTED),
+        label(value_path_name, "", 34, (0, -14), (230, 46), ORANGE),
+    ])
+
+
 def missions_panel():
-    return obj("Missions Panel", [stretch(), image(SCREEN)], screen_title("MISSIONS", "Cash hunts against the clock", 200) + [
-        label("Empty", "No missions yet: the cash hunts open soon.", 30, (0, 0), (900, 60), LIGHT),
-        button("Back", "BACK", (130, 55), (220, 64), [show(CANVAS + "/Missions Panel", False)], font=28,
-               anchor=(0, 0), cancel=True),
+    card = MISSIONS + "/Mission Card"
+    stars = [card + "/Stars/Star %d" % (i + 1) for i in range(5)]
+    select = {"type": "MissionSelect", "fields": {
+        "missionSprites": MISSION_PICTURES, "missionImage": card + "/Picture", "missionName": card + "/Picture/Name",
+        "lockImage": card + "/Picture/Lock", "selectButton": card + "/Play",
+        "cash3Text": MISSIONS + "/Totals/Cash/Value", "coin3Text": MISSIONS + "/Totals/Bounties/Value",
+        "MispercentText": MISSIONS + "/Totals/Achieved/Value", "Stars": stars}}
+    star_row = obj("Stars", [rt((0, -95), (300, 50))], [
+        obj("Star %d" % (i + 1), [rt(((i - 2) * 56, 0), (46, 46)), image("#000000ff", raycast=False)],
+            [label("Glyph", "\u2605", 36, (0, 1), (46, 46), SCREEN)]) for i in range(5)])
+    picture = obj("Picture", [rt((0, 55), (520, 210)), image(SLATE, raycast=False)], [
+        label("Caption", "MISSION", 22, (0, 60), (480, 30), MUTED),
+        label("Name", "Cash Hunt", 44, (0, 5), (500, 60), LIGHT),
+        # Drawn over a mission not yet reached; PLAY goes grey with it.
+        obj("Lock", [stretch(), image(LOCK, raycast=False)], [
+            label("Caption", "LOCKED", 30, (0, -62), (480, 40), LIGHT),
+            label("Hint", "Win the mission before it to open this one", 20, (0, -92), (480, 28), MUTED),
+        ], active=False),
+    ])
+    mission_card = obj("Mission Card", [rt((-150, -20), (700, 420))], [
+        picture, star_row,
+        button("Previous", "<", (-320, 55), (90, 140), [call(MISSIONS, "MissionSelect", "ChangeMission", -1)], font=60),
+        button("Next", ">", (320, 55), (90, 140), [call(MISSIONS, "MissionSelect", "ChangeMission", 1)], font=60),
+        button("Play", "PLAY", (0, -175), (320, 80), [call(MISSIONS, "MissionSelect", "LevelChange")], primary=True,
+               font=40),
+    ])
+    totals = obj("Totals", [rt((420, -20), (260, 340))], [
+        total_box("Cash", "CASH COLLECTED", (0, 110), "Value"),
+        total_box("Bounties", "BOUNTIES", (0, 0), "Value"),
+        total_box("Achieved", "MISSIONS DONE", (0, -110), "Value"),
+    ])
+    return obj("Missions Panel", [stretch(), image(SCREEN), select],
+               screen_title("MISSIONS", "Cash hunts against the clock, with a chaser on your tail", 290) + [
+        mission_card, totals,
+        button("Back", "BACK", (130, 55), (220, 64), [call(MISSIONS, "MissionSelect", "MissionSelectionToMainMenu")],
+               font=28, anchor=(0, 0), cancel=True),
     ], active=False)
 
 
@@ -494,7 +568,7 @@ def main():
     open_panels(hub, opened)
     write("templates/main_menu_hub.json", hub)
     write("menus/main_menu.json", menu_scene(sound_manager))
-    # The hub again, opened on the mission list (which says so while there are no missions).
+    # The hub again, opened on the mission list.
     write("menus/main_menu_new.json", menu_scene(sound_manager, ["Menu Canvas/Missions Panel"]))
     career = [str(n) for n in range(1, 11)]
     write("menus/level_selection.json",

@@ -55,9 +55,11 @@ std::unique_ptr<Platform> Platform::create(const WindowOptions& options, bool he
     return std::make_unique<HeadlessPlatform>(ScreenSize{w, h});
 }
 
-std::unique_ptr<Renderer> Platform::createRenderer() {
+std::unique_ptr<Renderer> Platform::createRenderer() { return createRenderer(RenderOptions{}); }
+
+std::unique_ptr<Renderer> Platform::createRenderer(const RenderOptions& options) {
     if (hasGraphics()) {
-        if (auto gl = GlRenderer::create()) return gl;
+        if (auto gl = GlRenderer::create(options)) return gl;
         log::error("Renderer: OpenGL could not be set up; nothing will be drawn");
     }
     return std::make_unique<NullRenderer>();

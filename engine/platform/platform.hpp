@@ -13,6 +13,7 @@
 namespace eng {
 
 class Renderer;
+struct RenderOptions;
 
 struct WindowOptions {
     std::string title = "Game";
@@ -39,6 +40,7 @@ public:
 
     // The renderer that fits: OpenGL when there is a GL context, else the null one.
     std::unique_ptr<Renderer> createRenderer();
+    std::unique_ptr<Renderer> createRenderer(const RenderOptions& options);
 
     // Joins the engine's systems (once; leaves them when this platform is destroyed).
     void attach(Engine& engine);

@@ -106,7 +106,9 @@ bool SdlPlatform::createWindow(const WindowOptions& o, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // only used if offscreen targets are unavailable
+    // No depth buffer on the window: frames are drawn offscreen (framebuffer objects are core in
+    // ES 3.0 and GL 3.3) and only copied here, and a software renderer would keep one for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
     int w = o.width > 0 ? o.width : 1280, h = o.height > 0 ? o.height : 720;
     SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);

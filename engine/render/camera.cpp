@@ -72,7 +72,8 @@ void Camera::registerType() {
         .field("fog", &Camera::fog)
         .field("fogColor", &Camera::fogColor)
         .field("fogStart", &Camera::fogStart)
-        .field("fogEnd", &Camera::fogEnd);
+        .field("fogEnd", &Camera::fogEnd)
+        .field("sky", &Camera::sky, {"color", "day", "night"});
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/render/mat4.hpp"
+#include "engine/render/render_frame.hpp"
 
 namespace eng {
 
@@ -21,6 +22,9 @@ public:
     Color fogColor{0.53f, 0.72f, 0.9f, 1};
     float fogStart = 150;
     float fogEnd = 900;
+    // Behind everything: "color" (the clear colour), "day" or "night" (a sky from the clear colour
+    // at the zenith to the fog colour at the horizon; the sun's disc, or stars and a moon).
+    SkyMode sky = SkyMode::Color;
 
     // The first active camera tagged "MainCamera", else the first active camera, in hierarchy
     // order of the current engine; nullptr when there is none.

@@ -1,9 +1,13 @@
 #pragma once
 // The OpenGL back end. It uses only calls that OpenGL ES 3.0 has, so it runs on a GLES 3 context
 // (shaders as GLSL ES 3.00) or a desktop 3.3 core one (the same shader bodies as GLSL 3.30).
-// Each frame draws into an offscreen target (multisampled where the driver allows), which is
-// then copied to the window; screenshots read that target, so they work at any time after a
-// frame, before or after the swap.
+//
+// A frame: the sun's shadow map (one map fitted around what the first camera looks at), then per
+// camera view the sky, the solid meshes, the see-through ones and the particles; then the edge
+// smoothing (FXAA resolve pass or multisample resolve) into the finished target, the UI over it
+// (so text is never blurred), and a copy to the window. Screenshots read the finished target, so
+// they work at any time after a frame, before or after the swap.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,13 +22,17 @@ class GlRenderer : public Renderer {
 public:
     // Needs a current GL context (see Platform::hasGraphics). nullptr, logged, when the context
     // is older than ES 3.0 / GL 3.3 or the shaders do not build.
-    static std::unique_ptr<GlRenderer> create();
+    static std::unique_ptr<GlRenderer> create(const RenderOptions& options = {});
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     const char* backendName() const override { return gles_ ? "gles3" : "gl33"; }
     bool gles() const { return gles_; }
+    // Whether the context is a software rasteriser (llvmpipe, softpipe, swrast).
+    bool software() const { return software_; }
+    // The smoothing in use (never Auto) and its multisample count (0 without multisampling).
+    Antialiasing antialiasing() const { return aa_; }
     int samples() const { return samples_; }
     bool saveScreenshot(const std::string& path) override;
     bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
@@ -36,7 +44,7 @@ protected:
     int draw(const RenderFrame& frame) override;
 
 private:
-    GlRenderer() = default;
+    explicit GlRenderer(const RenderOptions& o) : options_(o) {}
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
@@ -49,8 +57,26 @@ private:
     };
     struct MeshProgram {
         unsigned id = 0;
-        int model = -1, viewProj = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
-            cameraPos = -1, fogColor = -1, fog = -1;
+        int model = -1, viewProj = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, skyAmbient = -1,
+            groundAmbient = -1, cameraPos = -1, fogColor = -1, fog = -1, shadowMat = -1, shadowMap = -1, shadows = -1,
+            uvMode = -1, uvScale = -1, boundsMin = -1, boundsSize = -1, tex = -1, shine = -1, pointCount = -1,
+            pointPos = -1, pointColor = -1;
+    };
+    struct DepthProgram {
+        unsigned id = 0;
+        int mvp = -1;
+    };
+    struct SkyProgram {
+        unsigned id = 0;
+        int invViewProj = -1, cameraPos = -1, zenith = -1, horizon = -1, sunDir = -1, sunColor = -1, night = -1;
+    };
+    struct ParticleProgram {
+        unsigned id = 0;
+        int viewProj = -1, tint = -1;
+    };
+    struct PostProgram {
+        unsigned id = 0;
+        int scene = -1, texel = -1;
     };
     struct UiProgram {
         unsigned id = 0;
@@ -58,25 +84,49 @@ private:
     };
 
     bool init();
+    bool buildMeshProgram(MeshProgram& m, const std::string& header);
+    void makeMaterialTextures();
+    bool makeShadowMap();
     bool ensureTargets(int width, int height);
     void releaseTargets();
     GpuMesh* gpuMesh(const Mesh& mesh);
     void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
-    // Clears the bound framebuffer's w x h and draws the frame's views and UI into it.
-    int drawInto(const RenderFrame& frame, int w, int h);
+    void drawShadows(const RenderFrame& frame);
+    // The shadow map, then `fbo`'s w x h cleared and the frame's camera views drawn into it (no
+    // UI: the screen frame smooths edges first). The screen and offscreen pictures share it.
+    int drawInto(const RenderFrame& frame, unsigned fbo, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
+    void drawSky(const RenderFrame& frame, const CameraView& view);
+    int drawParticles(const RenderFrame& frame, const CameraView& view);
+    void drawPost(int w, int h);
     // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.
     bool readBack(int w, int h, std::vector<std::uint8_t>& rgba);
     int drawUi(const RenderFrame& frame);
     void evictUnused();
 
+    RenderOptions options_;
     bool gles_ = true;
-    MeshProgram mesh_;
+    bool software_ = false;
+    Antialiasing aa_ = Antialiasing::None;
+    MeshProgram mesh_, meshLit_;  // without and with point lights
+    DepthProgram depth_;
+    SkyProgram sky_;
+    ParticleProgram particle_;
+    PostProgram post_;
     UiProgram ui_;
-    unsigned uiVao_ = 0, uiVbo_ = 0;
-    // Offscreen targets: drawFbo_ is drawn into; readFbo_ holds the finished (resolved) frame.
-    unsigned drawFbo_ = 0, readFbo_ = 0, msaaColor_ = 0, depth_ = 0, color_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    std::array<unsigned, 6> materialTex_{};
+    std::array<bool, 6> materialRoad_{};
+    std::array<float, 6> materialTile_{};
+    // Shadow map: a depth texture compared in the shader.
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    bool shadowValid_ = false;
+    float shadowMat_[16] = {};
+    // Targets: sceneFbo_ is drawn into (multisampled, or a texture the FXAA pass reads, or the
+    // finished target itself); readFbo_ holds the finished frame, UI included.
+    unsigned sceneFbo_ = 0, readFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, depthRb_ = 0, color_ = 0;
     bool offscreen_ = true;
     int samples_ = 0;
     int maxTarget_ = 0;
@@ -87,7 +137,9 @@ private:
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<std::size_t> order_;
-    std::vector<float> scratch_;
+    std::vector<std::pair<float, std::size_t>> solid_;
+    std::vector<unsigned char> scratch_;
+    std::vector<float> particleVerts_;
 };
 
 }  // namespace eng

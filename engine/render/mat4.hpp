@@ -16,6 +16,8 @@ struct Mat4 {
     static Mat4 trs(const Vec3& t, const Quat& r, const Vec3& s);
     // Left-handed perspective into OpenGL clip space (depth -1 at `nearZ`, +1 at `farZ`).
     static Mat4 perspective(float fovYDeg, float aspect, float nearZ, float farZ);
+    // Left-handed orthographic box (view space x, y, z ranges) into OpenGL clip space.
+    static Mat4 ortho(float left, float right, float bottom, float top, float nearZ, float farZ);
     // World to view for a camera at `position` with `rotation` (inverse of a rigid transform).
     static Mat4 view(const Vec3& position, const Quat& rotation);
 
@@ -24,6 +26,8 @@ struct Mat4 {
     Mat4 operator*(const Mat4& o) const;
     Vec3 transformPoint(const Vec3& p) const;  // w = 1, no divide
     Vec4 transform(const Vec4& v) const;
+    // The inverse; identity when the matrix is singular.
+    Mat4 inverse() const;
 };
 
 // The 3x3 matrix that carries normals under rotation * scale: rotation * scale^-1, column-major.

@@ -174,7 +174,7 @@ std::shared_ptr<const Mesh> makeWedge() {
 void Mesh::finish() {
     id = nextMeshId.fetch_add(1);
     if (positions.empty()) {
-        boundsCenter = {};
+        boundsCenter = boundsMin = boundsMax = {};
         boundsRadius = 0;
         return;
     }
@@ -184,6 +184,8 @@ void Mesh::finish() {
             lo[i] = std::min(lo[i], p[i]);
             hi[i] = std::max(hi[i], p[i]);
         }
+    boundsMin = lo;
+    boundsMax = hi;
     boundsCenter = (lo + hi) * 0.5f;
     boundsRadius = 0;
     for (const auto& p : positions) boundsRadius = std::max(boundsRadius, distance(p, boundsCenter));

@@ -15,6 +15,9 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // one per position, unit length
     std::vector<std::uint32_t> indices;  // three per triangle
+    // Optional, one per position: the vertex colour multiplies the renderer's colour; its alpha
+    // is glow (0 lit by the lights, 1 shows the colour at full strength: lamps, windows at night).
+    std::vector<Color> colors;
     // Unique per built mesh: GPU buffers are cached under it, so a rebuilt mesh gets a new one.
     std::uint64_t id = 0;
     // A mesh rewritten in place every frame (water) keeps its id and bumps these instead: the
@@ -24,6 +27,7 @@ struct Mesh {
     std::uint64_t indexVersion = 0;
     Vec3 boundsCenter;
     float boundsRadius = 0;
+    Vec3 boundsMin, boundsMax;  // axis-aligned box of the positions
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     // Assigns a fresh id and computes the bounding sphere; call once the arrays are final.

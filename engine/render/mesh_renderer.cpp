@@ -59,6 +59,7 @@ void MeshRenderer::registerType() {
         .field("shape", &MeshRenderer::shape, primitiveShapeNames())
         .field("color", &MeshRenderer::color)
         .field("visible", &MeshRenderer::visible)
+        .field("material", &MeshRenderer::material, materialNames())
         .property<std::vector<Vec3>>(
             "vertices", [](const MeshRenderer& r) { return r.vertices(); },
             [](MeshRenderer& r, const std::vector<Vec3>& v) { r.setVertices(v); })

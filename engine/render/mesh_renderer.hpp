@@ -7,6 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 
 namespace eng {
@@ -16,6 +17,7 @@ public:
     PrimitiveShape shape = PrimitiveShape::Box;
     Color color = Color::white();
     bool visible = true;
+    Material material = Material::None;  // a painted texture, tinted by the colour
 
     // A custom mesh (shape becomes Custom). Normals may be empty: they are then computed.
     void setMesh(std::vector<Vec3> vertices, std::vector<int> indices, std::vector<Vec3> normals = {});

@@ -6,6 +6,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/point_light.hpp"
 
 namespace eng {
 
@@ -13,38 +15,55 @@ void RenderFrame::clear() {
     views.clear();
     items.clear();
     light = LightState{};
+    pointLights.clear();
+    particles.clear();
+    time = 0;
     ui.clear();
+}
+
+DrawItem& RenderFrame::addMesh(std::shared_ptr<const Mesh> mesh, const Mat4& model, const Quat& rotation,
+                               const Vec3& scale, const Color& color) {
+    DrawItem& item = items.emplace_back();
+    item.model = model;
+    normalMatrix(rotation, scale, item.normalMatrix);
+    item.color = color;
+    item.scale = scale;
+    item.worldCenter = model.transformPoint(mesh->boundsCenter);
+    item.mesh = std::move(mesh);
+    return item;
 }
 
 void gatherRenderFrame(const Engine& engine, ScreenSize screen, RenderFrame& out) {
     out.clear();
     out.screen = screen;
+    out.time = engine.time().time;
     std::vector<const Camera*> cameras;
+    std::vector<const DrawSource*> sources;
+    std::vector<const PointLight*> lamps;
     const Light* light = nullptr;
-    // One walk over the scenes for all three kinds (hierarchy order, active objects only).
+    // One walk over the scenes for every kind (hierarchy order, active objects only).
     engine.forEachObject(
         [&](GameObject& o) {
             for (const auto& c : o.components()) {
                 if (c->life().destroyed || !c->isActiveAndEnabled()) continue;
-                if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
-                    cameras.push_back(cam);
-                } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
-                    if (!light) light = l;
-                } else if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+                if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
                     if (!r->visible) continue;
                     auto mesh = r->mesh();
                     if (!mesh || mesh->indices.empty()) continue;
-                    DrawItem item;
-                    item.renderer = r;
                     const Transform& t = o.transform();
-                    Vec3 pos = t.position(), scl = t.lossyScale();
+                    Vec3 scl = t.lossyScale();
                     Quat rot = t.rotation();
-                    item.model = Mat4::trs(pos, rot, scl);
-                    normalMatrix(rot, scl, item.normalMatrix);
-                    item.color = r->color;
-                    item.worldCenter = item.model.transformPoint(mesh->boundsCenter);
-                    item.mesh = std::move(mesh);
-                    out.items.push_back(std::move(item));
+                    DrawItem& item = out.addMesh(std::move(mesh), Mat4::trs(t.position(), rot, scl), rot, scl, r->color);
+                    item.renderer = r;
+                    item.material = r->material;
+                } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+                    cameras.push_back(cam);
+                } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+                    if (!light) light = l;
+                } else if (auto* p = dynamic_cast<const PointLight*>(c.get())) {
+                    lamps.push_back(p);
+                } else if (auto* s = dynamic_cast<const DrawSource*>(c.get())) {
+                    sources.push_back(s);
                 }
             }
         },
@@ -59,13 +78,33 @@ void gatherRenderFrame(const Engine& engine, ScreenSize screen, RenderFrame& out
         v.view = cam->viewMatrix();
         v.projection = cam->projectionMatrix(static_cast<float>(v.width) / static_cast<float>(v.height));
         v.position = cam->transform().position();
+        v.forward = cam->transform().forward();
+        v.fieldOfView = cam->safeFieldOfView();
         v.clearColor = cam->clearColor;
         v.fog = cam->fog && cam->fogEnd > cam->fogStart;
         v.fogColor = cam->fogColor;
         v.fogStart = cam->fogStart;
         v.fogEnd = cam->fogEnd;
+        v.sky = cam->sky;
         out.views.push_back(v);
     }
+    const bool night = !out.views.empty() && out.views.front().sky == SkyMode::Night;
+
+    for (const DrawSource* s : sources) s->collectDraws(out, night);
+    for (const PointLight* p : lamps) {
+        if (p->nightOnly && !night) continue;
+        float k = std::max(0.0f, p->intensity);
+        out.pointLights.push_back({p->transform().position(), {p->color.r * k, p->color.g * k, p->color.b * k},
+                                   std::max(0.1f, p->range)});
+    }
+    if (out.pointLights.size() > RenderFrame::kMaxPointLights) {
+        Vec3 eye = out.views.empty() ? Vec3{} : out.views.front().position;
+        std::stable_sort(out.pointLights.begin(), out.pointLights.end(), [&](const auto& a, const auto& b) {
+            return (a.position - eye).sqrLength() - a.range * a.range < (b.position - eye).sqrLength() - b.range * b.range;
+        });
+        out.pointLights.resize(RenderFrame::kMaxPointLights);
+    }
+    if (auto* ps = engine.findSystem<ParticleSystem>()) ps->collect(out.particles);
 
     if (light) {
         out.light.directional = true;

@@ -4,8 +4,12 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/car_body_mesh.hpp"
+#include "engine/render/prop_mesh.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/point_light.hpp"
 
 namespace eng {
 
@@ -18,13 +22,19 @@ void Renderer::render(const RenderFrame& frame) {
     stats_.totalDrawCalls += calls;
 }
 
+const std::vector<std::string>& antialiasingNames() {
+    static const std::vector<std::string> names{"auto", "none", "fxaa", "msaa"};
+    return names;
+}
+
 bool Renderer::renderToImage(const RenderFrame&, std::vector<std::uint8_t>&) {
     log::warn("Picture not rendered: the ", backendName(), " renderer draws no pixels");
     return false;
 }
 
 int NullRenderer::draw(const RenderFrame& frame) {
-    return static_cast<int>(frame.views.size() * frame.items.size() + frame.ui.batches().size());
+    std::size_t perView = frame.items.size() + (frame.particles.empty() ? 0 : 1);
+    return static_cast<int>(frame.views.size() * perView + frame.ui.batches().size());
 }
 
 bool NullRenderer::saveScreenshot(const std::string& path) {
@@ -84,6 +94,10 @@ void registerRenderTypes() {
     Camera::registerType();
     Light::registerType();
     MeshRenderer::registerType();
+    PointLight::registerType();
+    ParticleBurst::registerType();
+    CarBodyMesh::registerType();
+    PropMesh::registerType();
 }
 
 }  // namespace eng

@@ -14,6 +14,18 @@
 
 namespace eng {
 
+// Edge smoothing. Auto draws plain edges on a software rasteriser (where even the FXAA post
+// filter costs as much as the scene) and 4x multisampling on a GPU; FXAA is the cheap choice
+// between the two.
+enum class Antialiasing { Auto, None, Fxaa, Msaa };
+const std::vector<std::string>& antialiasingNames();  // "auto", "none", "fxaa", "msaa"
+
+struct RenderOptions {
+    Antialiasing antialiasing = Antialiasing::Auto;
+    bool shadows = true;
+    int shadowMapSize = 1024;  // texels a side; the map covers about 80 m around the view
+};
+
 struct RenderStats {
     std::int64_t frames = 0;          // frames drawn since the renderer was made
     int drawCalls = 0;                // in the last frame: one per mesh per camera, one per UI batch

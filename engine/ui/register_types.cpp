@@ -73,6 +73,18 @@ void registerWidgets() {
         .field("horizontalOverflow", &Text::horizontalOverflow, {"Wrap", "Overflow"})
         .action("setText", &Text::setText);
 
+    registerType<Dial>("Dial")
+        .base<Graphic>()
+        .field("minValue", &Dial::minValue)
+        .field("maxValue", &Dial::maxValue)
+        .field("startAngle", &Dial::startAngle)
+        .field("endAngle", &Dial::endAngle)
+        .field("thickness", &Dial::thickness)
+        .field("trackColor", &Dial::trackColor)
+        .field("needle", &Dial::needle)
+        .property<float>("value", [](const Dial& d) { return d.value(); }, [](Dial& d, float v) { d.setValue(v); })
+        .action("setValue", &Dial::setValue);
+
     registerType<Selectable>("Selectable").field("interactable", &Selectable::interactable);
 
     registerType<Button>("Button")

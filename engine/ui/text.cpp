@@ -28,9 +28,14 @@ void Text::setText(std::string t) {
     markVerticesDirty();
 }
 
+float Text::screenScale() const {
+    float s = std::sqrt(std::fabs(localToScreen().determinant()));
+    return std::isfinite(s) && s > 0.05f ? s : 1.0f;
+}
+
 int Text::pixelSize() const {
-    float s = std::isfinite(fontSize) ? fontSize : 14.0f;
-    return static_cast<int>(std::clamp(std::lround(s), 1L, 300L));
+    float s = std::isfinite(fontSize) ? std::clamp(fontSize, 1.0f, 300.0f) : 14.0f;
+    return static_cast<int>(std::clamp(std::lround(s * screenScale()), 1L, 600L));
 }
 
 std::shared_ptr<Font> Text::fontAsset() const { return Font::load(font); }
@@ -55,9 +60,14 @@ Text::Key Text::currentKey() const {
 
 bool Text::inputsChanged() { return !(currentKey() == built_); }
 
-void Text::populateMesh(std::vector<UIVertex>& out, const Rect& rect) {
+void Text::populateMesh(std::vector<UIVertex>& out, const Rect& area) {
     std::shared_ptr<Font> f = fontAsset();
     const int px = pixelSize();
+    // Laid out in screen pixels at the rasterised size, then brought back to canvas units, so
+    // glyphs land on whole pixels of their own size however large the window is.
+    const float toPx = static_cast<float>(px) / (std::isfinite(fontSize) ? std::clamp(fontSize, 1.0f, 300.0f) : 14.0f);
+    const float toUnits = 1.0f / toPx;
+    const Rect rect{area.x * toPx, area.y * toPx, area.width * toPx, area.height * toPx};
     const std::u32string cps = decodeUtf8(text_);
     auto glyphFor = [&](char32_t c) -> const Glyph& { return f->glyph(c == '\t' ? U' ' : c, px); };
     auto advanceOf = [&](char32_t c) { return c == '\t' ? glyphFor(c).advance * 4 : glyphFor(c).advance; };
@@ -135,6 +145,7 @@ void Text::populateMesh(std::vector<UIVertex>& out, const Rect& rect) {
             float y0 = baseline + g.box.y, y1 = baseline + g.box.yMax();
             float u0 = g.atlasX / aw, u1 = (g.atlasX + g.atlasW) / aw;
             float v0 = g.atlasY / ah, v1 = (g.atlasY + g.atlasH) / ah;
+            x0 *= toUnits, x1 *= toUnits, y0 *= toUnits, y1 *= toUnits;
             UIVertex tl{{x0, y1, 0}, {u0, v0}, color};
             UIVertex tr{{x1, y1, 0}, {u1, v0}, color};
             UIVertex br{{x1, y0, 0}, {u1, v1}, color};

@@ -22,7 +22,7 @@ enum class HorizontalOverflow { Wrap, Overflow };
 class Text : public Graphic {
 public:
     std::string font;   // TrueType file; empty: the default font
-    float fontSize = 14;  // em size in canvas units; glyphs are rasterised at this many pixels (1..300)
+    float fontSize = 14;  // em size in canvas units (1..300)
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
     HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
@@ -34,8 +34,11 @@ public:
     int characterCount() const;
     // The font in use and its atlas (for the renderer).
     std::shared_ptr<Font> fontAsset() const;
-    // The size the font is rasterised at.
+    // The size the font is rasterised at: the em size in screen pixels where the text is drawn
+    // (fontSize x the canvas scale), so text stays crisp in any window.
     int pixelSize() const;
+    // Screen pixels per canvas unit at this text.
+    float screenScale() const;
 
 protected:
     void populateMesh(std::vector<UIVertex>& out, const Rect& rect) override;

@@ -8,6 +8,7 @@
 #include "engine/ui/action_binding.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/dial.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/graphic.hpp"

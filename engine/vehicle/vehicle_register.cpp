@@ -211,7 +211,10 @@ void registerVehicleTypes() {
         .field("followSpeed", &CameraRig::followSpeed)
         .field("turnSpeed", &CameraRig::turnSpeed)
         .field("stayFlat", &CameraRig::stayFlat)
-        .action("initialize", &CameraRig::initialize);
+        .field("shakeAmount", &CameraRig::shakeAmount)
+        .field("boostFieldOfView", &CameraRig::boostFieldOfView)
+        .action("initialize", &CameraRig::initialize)
+        .action("shake", &CameraRig::shake);
 
     registerType<StuntSettings>("StuntSettings")
         .field("driftConnectDelay", &StuntSettings::driftConnectDelay)

@@ -27,6 +27,10 @@ const eng::StringRule kAdUnitId{"an ad-unit id of the form ca-app-pub-<16 digits
 const eng::StringRule kGameId{"a game id of 1 to 20 decimal digits", isGameId};
 const eng::StringRule kMarker{"a non-empty marker of at most 80 characters",
                               [](const std::string& s) { return !s.empty() && s.size() <= 80; }};
+const eng::StringRule kAntialiasing{"one of auto, none, fxaa, msaa", [](const std::string& s) {
+    return s == "auto" || s == "none" || s == "fxaa" || s == "msaa";
+}};
+const eng::StringRule kOnOff{"on or off", [](const std::string& s) { return s == "on" || s == "off"; }};
 
 // Every number has both ends: a value far outside them (an advert shown for 1e308 s) is a typo,
 // not a setting.
@@ -61,6 +65,9 @@ void declareBuildSettings(eng::BuildSettings& s) {
     s.declareNumber(PrimaryFillDelaySeconds, 1.0, kFillDelay);
     s.declareNumber(SecondaryFillDelaySeconds, 1.5, kFillDelay);
     s.declareNumber(ShowSeconds, 5.0, kShowSeconds);
+
+    s.declareString(RenderAntialiasing, "auto", kAntialiasing);
+    s.declareString(RenderShadows, "on", kOnOff);
 }
 
 void declareBuildSettingsOnce() {

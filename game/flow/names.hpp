@@ -15,8 +15,22 @@ inline constexpr const char* PickUp = "PickUp";              // the target to go
 inline constexpr const char* Untagged = "Untagged";          // a target already taken
 // The guidance arrow, hidden when a ring course is complete; no shipped scene has one yet.
 inline constexpr const char* Arrow = "Arrow";
+// The mission run: the chasing car and the pickups of the mission scene.
+inline constexpr const char* Chaser = "Chaser";
+inline constexpr const char* Cash500 = "Cash500";
+inline constexpr const char* Cash1000 = "Cash1000";
+inline constexpr const char* Cash1500 = "Cash1500";
+inline constexpr const char* Cash2000 = "Cash2000";
+inline constexpr const char* Cash2500 = "Cash2500";
+inline constexpr const char* Cash5000 = "Cash5000";
+inline constexpr const char* Cash10000 = "Cash10000";
+inline constexpr const char* Timer = "Timer";
+inline constexpr const char* Time2 = "Time2";
+inline constexpr const char* Bounty = "Bounty";
 
-inline constexpr std::array all{LevelManager, admob, Car, Canves, PickUp, Untagged};
+inline constexpr std::array all{LevelManager, admob, Car, Canves, PickUp, Untagged,
+                                Chaser, Cash500, Cash1000, Cash1500, Cash2000, Cash2500,
+                                Cash5000, Cash10000, Timer, Time2, Bounty};
 
 }  // namespace game::tags
 

@@ -5,6 +5,8 @@
 #include "game/level/levels_management.hpp"
 #include "game/level/managing_level.hpp"
 #include "game/level/pause_panel.hpp"
+#include "game/level/results_tallies.hpp"
+#include "game/level/win_pop_up.hpp"
 
 namespace game {
 
@@ -14,6 +16,11 @@ void registerLevelTypes() {
     GameTimerScript::registerType();
     ManagingLevel::registerType();
     LevelManager::registerType();
+    WinPopUp::registerType();
+    scoringNew::registerType();
+    ScoreManager::registerType();
+    NextLevelLoader::registerType();
+    levelfail::registerType();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/vehicles/mobile_input_get.hpp"
 #include "game/vehicles/nan_controll.hpp"
 #include "game/vehicles/pressed_tint.hpp"
+#include "game/vehicles/speedometer_handler.hpp"
 #include "game/vehicles/stunt_detect.hpp"
 #include "game/vehicles/vehicle_menu.hpp"
 
@@ -26,6 +27,7 @@ void registerVehicleTypes() {
     CarSound::registerType();
     NANControll::registerType();
     CameraPositionSetter::registerType();
+    speedometerHandler::registerType();
 }
 
 }  // namespace game

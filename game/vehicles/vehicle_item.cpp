@@ -13,25 +13,30 @@ void show(const eng::Ref<eng::GameObject>& o, bool on) {
 
 bool VehicleItem::owned() const { return eng::Prefs::getInt(gameObject().name(), 0) == 1; }
 
+void VehicleItem::paint() {
+    if (mat) mat->color = tex;
+    if (body) body->color = tex;
+}
+
 void VehicleItem::showOwned() {
     show(select, true);
     show(tounlockImage, false);
     show(buy, false);
-    if (mat) mat->color = tex;
+    paint();
 }
 
 void VehicleItem::onEnable() {
     CarPreviousPosition = transform().position();
     eng::Time::setTimeScale(1);
-    if (auto* body = gameObject().getComponent<eng::Rigidbody>())
-        body->setVelocity({0, eng::Time::deltaTime() * -9.8f * speed, 0});
+    if (auto* rb = gameObject().getComponent<eng::Rigidbody>())
+        rb->setVelocity({0, eng::Time::deltaTime() * -9.8f * speed, 0});
     if (locked) locked = !owned();
     if (locked) {
         show(buy, true);
         show(tounlockImage, true);
         if (txt) txt->setText(std::to_string(carPrize));
         show(select, false);
-        if (mat) mat->color = tex;
+        paint();
         return;
     }
     showOwned();
@@ -39,7 +44,7 @@ void VehicleItem::onEnable() {
 
 void VehicleItem::onDisable() {
     transform().setPosition(CarPreviousPosition);
-    if (auto* body = gameObject().getComponent<eng::Rigidbody>()) body->setKinematic(false);
+    if (auto* rb = gameObject().getComponent<eng::Rigidbody>()) rb->setKinematic(false);
 }
 
 void VehicleItem::ResetValues() {
@@ -58,6 +63,7 @@ void VehicleItem::registerType() {
         .field("select", &VehicleItem::select)
         .field("tounlockImage", &VehicleItem::tounlockImage)
         .field("mat", &VehicleItem::mat)
+        .field("body", &VehicleItem::body)
         .field("tex", &VehicleItem::tex)
         .field("carPrize", &VehicleItem::carPrize)
         .field("txt", &VehicleItem::txt)

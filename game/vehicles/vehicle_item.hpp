@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/api.hpp"
+#include "engine/render/car_body_mesh.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -18,8 +19,9 @@ public:
     eng::Ref<eng::GameObject> buy;
     eng::Ref<eng::GameObject> select;
     eng::Ref<eng::GameObject> tounlockImage;
-    eng::Ref<eng::MeshRenderer> mat;  // the painted part
-    eng::Color tex;                   // its paint, put on `mat` whenever the car is shown
+    eng::Ref<eng::MeshRenderer> mat;  // the painted part of a car made of meshes
+    eng::Ref<eng::CarBodyMesh> body;  // or the built body of a car that wears one
+    eng::Color tex;                   // its paint, put on `mat` or `body` whenever the car is shown
     int carPrize = 0;
     eng::Ref<eng::ui::Text> txt;  // the price
     eng::Ref<eng::ui::Image> TickImage;
@@ -34,6 +36,7 @@ public:
 
 private:
     void showOwned();
+    void paint();
 };
 
 }  // namespace game

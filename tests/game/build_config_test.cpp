@@ -28,7 +28,7 @@ TEST_F(GameSettingsTest, DeclaresTheGameKeys) {
         "urls.rate_prompt_ios", "urls.rate_prompt_accept", "ads.primary.interstitial_id", "ads.primary.rewarded_id",
         "ads.secondary.game_id", "probe.url", "probe.marker", "probe.timeout_seconds", "ads.primary.fill",
         "ads.secondary.fill", "ads.primary.fill_delay_seconds", "ads.secondary.fill_delay_seconds",
-        "ads.show_seconds"};
+        "ads.show_seconds", "render.antialiasing", "render.shadows"};
     const auto& keys = settings.keys();
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
 }
@@ -69,6 +69,8 @@ TEST_F(GameSettingsTest, RefusesValuesOutsideTheGameRules) {
         {"ads.primary.fill_delay_seconds", "61"},
         {"ads.secondary.fill_delay_seconds", "1e9"},
         {"ads.secondary.fill", "often"},
+        {"render.antialiasing", "ssaa"},
+        {"render.shadows", "yes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " <- \"" + c.text + "\"");

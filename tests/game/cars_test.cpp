@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/car_body_mesh.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/vehicle/drift_assist.hpp"
 #include "engine/vehicle/steering_mode_switcher.hpp"
 #include "engine/vehicle/transmission.hpp"
@@ -28,15 +31,16 @@ struct CarFeel {
     float from0to100Min, from0to100Max;  // seconds
     float topSpeed;                      // m/s, within 1.5
     bool boost, cvt, steeringModes;
+    int style;  // its own body: the garage shows six different cars
 };
 // The garage's order.
 const CarFeel kCars[] = {
-    {"Comet", 4.5f, 5.8f, 50, true, false, false},
-    {"Brute", 5.5f, 7.5f, 42, false, false, true},
-    {"Glide", 4.8f, 6.0f, 52, true, true, false},
-    {"Sidewinder", 4.8f, 6.2f, 54, true, false, false},
-    {"Thunder", 3.8f, 5.0f, 62, true, false, false},
-    {"Phantom", 2.0f, 3.2f, 75, true, false, false},
+    {"Comet", 4.5f, 5.8f, 50, true, false, false, 4},    // hatchback
+    {"Brute", 5.5f, 7.5f, 42, false, false, true, 2},    // pickup
+    {"Glide", 4.8f, 6.0f, 52, true, true, false, 0},     // coupe
+    {"Sidewinder", 4.8f, 6.2f, 54, true, false, false, 5},  // buggy with a wing
+    {"Thunder", 3.8f, 5.0f, 62, true, false, false, 1},  // muscle car
+    {"Phantom", 2.0f, 3.2f, 75, true, false, false, 6},  // supercar
 };
 
 struct Cars : ::testing::TestWithParam<int>, LevelPlay {
@@ -175,6 +179,60 @@ TEST_P(Cars, CarriesWhatTheLevelBindsToAndItsOwnEquipment) {
     AudioSource* note = audio->engine->getComponent<AudioSource>();
     EXPECT_TRUE(note->isPlaying());
     EXPECT_GT(note->volume(), 0);
+}
+
+// The wheel meshes drawn with the body: axle (model x) and spoke direction (model y) in world.
+struct DrawnWheel {
+    Vec3 axle, spoke, hub;
+};
+std::vector<DrawnWheel> drawnWheels(const CarBodyMesh& body) {
+    RenderFrame f;
+    body.collectDraws(f, false);
+    std::vector<DrawnWheel> out;
+    for (const auto& item : f.items) {
+        if (item.mesh != CarBodyMesh::wheelMesh()) continue;
+        const Mat4& m = item.model;
+        out.push_back({Vec3{m.at(0, 0), m.at(1, 0), m.at(2, 0)}.normalized(),
+                       Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}.normalized(), Vec3{m.at(0, 3), m.at(1, 3), m.at(2, 3)}});
+    }
+    return out;
+}
+
+TEST_P(Cars, HasItsOwnBodyWithWheelsThatSteerAndTurnWithThePhysics) {
+    auto* body = car()->gameObject().getComponent<CarBodyMesh>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->style, feel().style);
+    EXPECT_FALSE(body->lightBar);
+    EXPECT_EQ(car()->gameObject().getComponentsInChildren<MeshRenderer>().size(), 0u) << "no box body left over";
+    // The stretched body stays within its collider's footprint, give or take its bumpers.
+    auto* box = car()->gameObject().getComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    auto mesh = CarBodyMesh::bodyMesh(body->style, body->color);
+    EXPECT_NEAR(mesh->boundsMax.x * body->bodyScale.x, box->size().x / 2, 0.2f);
+    EXPECT_NEAR((mesh->boundsMax.z - mesh->boundsMin.z) * body->bodyScale.z, box->size().z, 0.45f);
+
+    auto wheels = drawnWheels(*body);
+    ASSERT_EQ(wheels.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_LT((wheels[i].hub - car()->wheels[i]->hubPosition()).length(), 1e-3f) << "wheel " << i << " at its hub";
+    key("w", true);
+    seconds(1);
+    key("d", true);
+    seconds(0.25);
+    const Vec3 fwd = car()->transform().forward();
+    auto a = drawnWheels(*body);
+    frames(1);
+    auto b = drawnWheels(*body);
+    key("d", false);
+    key("w", false);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float toe = dot(a[i].axle, fwd);  // 0 when the wheel points straight ahead
+        if (car()->wheels[i]->steerFactor > 0)
+            EXPECT_LT(toe, -0.08f) << "front wheel " << i << " steers right with the car";
+        else
+            EXPECT_NEAR(toe, 0.0f, 0.03f) << "rear wheel " << i << " points ahead";
+        EXPECT_LT(dot(a[i].spoke, b[i].spoke), 0.9999f) << "wheel " << i << " rolls";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, Cars, ::testing::Range(0, 6));

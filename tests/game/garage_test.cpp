@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/car_body_mesh.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/store/settings_store.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/vehicles/car_selection.hpp"
@@ -204,4 +206,30 @@ TEST_F(Garage, TheSimpleSelectorOwnsCarZeroAndBuysWithItsOwnKeys) {
     EXPECT_EQ(Prefs::getInt(keys::Coins, -1), 0);
     EXPECT_FALSE(cs->lockScreen->gameObject().activeSelf());
     EXPECT_FALSE(cs->Vehicles_Btn[2]->interactable);
+}
+
+TEST_F(Garage, EachCarWearsTheBuiltBodyItsLevelCarDrivesAndIsPaintedThroughIt) {
+    openGarage();
+    // The styles the level's cars wear (hatchback, pickup, coupe, buggy, muscle car, supercar).
+    const int styles[kCars] = {4, 2, 0, 5, 1, 6};
+    for (int i = 0; i < kCars; ++i) {
+        VehicleItem* item = car(i);
+        auto* look = item->gameObject().getComponent<CarBodyMesh>();
+        ASSERT_NE(look, nullptr) << item->gameObject().name();
+        EXPECT_EQ(look->style, styles[i]) << item->gameObject().name();
+        EXPECT_EQ(item->body.get(), look) << "the paint goes on the body";
+        EXPECT_FALSE(look->effects) << "no sparks from the drop onto the stage";
+        EXPECT_EQ(look->wheelHubs.size(), 4u) << "it stands on its vehicle's four wheels";
+        for (const Vec3& hub : look->wheelHubs) EXPECT_LT(hub.y, 0) << "wheels below the body's middle";
+        EXPECT_TRUE(item->gameObject().getComponentsInChildren<MeshRenderer>().empty()) << "no box body left over";
+    }
+    EXPECT_GT(car(1)->gameObject().getComponent<CarBodyMesh>()->wheelRadius,
+              car(0)->gameObject().getComponent<CarBodyMesh>()->wheelRadius) << "the pickup's big wheels";
+    // Shown, a car takes its paint.
+    VehicleItem* glide = car(2);
+    glide->tex = Color{0.1f, 0.9f, 0.2f, 1};
+    sele->Next();
+    sele->Next();
+    ASSERT_EQ(onShow(), 2);
+    EXPECT_EQ(glide->body->color, glide->tex);
 }

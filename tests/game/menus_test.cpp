@@ -122,11 +122,13 @@ TEST_F(Menus, TheStartScreenLeadsToTheGarageSettingsMissionsAndRewards) {
 
     EXPECT_FALSE(shown("Menu Canvas/Missions Panel"));
     press("Menu Canvas/Start Panel/Missions");
-    frames(1);
+    frames(2);  // the switch, then the new menu's first frame
     EXPECT_EQ(scene(), "Main Menu New");  // the mission list's own menu, opened on it
     EXPECT_TRUE(shown("Menu Canvas/Missions Panel"));
-    press("Menu Canvas/Missions Panel/Back");
+    press("Menu Canvas/Missions Panel/Back");  // back to the menu's modes
+    frames(2);
     EXPECT_FALSE(shown("Menu Canvas/Missions Panel"));
+    EXPECT_TRUE(shown("Menu Canvas/Mode Panel"));
     EXPECT_TRUE(shown("Menu Canvas/Start Panel"));
 
     // No ad object here: the reward is paid all the same.

@@ -15,6 +15,7 @@ public:
     void CacheInterstitialNew() { messages.push_back("CacheInterstitialNew"); }
     void ShowVideoAdsAchievement() { messages.push_back("ShowVideoAdsAchievement"); }
     void ShowVideoAdsAchievement_rewarded() { messages.push_back("ShowVideoAdsAchievement_rewarded"); }
+    void ShowVideoUAds() { messages.push_back("ShowVideoUAds"); }
 
     // Registers the type once and puts a fresh ad object into the engine, surviving scene loads.
     static eng::GameObject* install(eng::Engine& engine) {
@@ -25,7 +26,8 @@ public:
                 .action("ShowAdsMainMenu", &AdProbe::ShowAdsMainMenu)
                 .action("CacheInterstitialNew", &AdProbe::CacheInterstitialNew)
                 .action("ShowVideoAdsAchievement", &AdProbe::ShowVideoAdsAchievement)
-                .action("ShowVideoAdsAchievement_rewarded", &AdProbe::ShowVideoAdsAchievement_rewarded);
+                .action("ShowVideoAdsAchievement_rewarded", &AdProbe::ShowVideoAdsAchievement_rewarded)
+                .action("ShowVideoUAds", &AdProbe::ShowVideoUAds);
         }
         messages.clear();
         eng::GameObject* o = engine.createObject("AdObject");

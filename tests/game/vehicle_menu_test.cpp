@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.hpp"
+#include "engine/render/car_body_mesh.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -321,6 +322,11 @@ TEST_F(Menu, OneChaseVehicleASecondAtMost) {
     EXPECT_EQ(countNamed("Chase Car(Clone)"), 2);
     auto* chaser = engine.find("Chase Car(Clone)")->getComponent<ChaseDriver>();
     EXPECT_EQ(chaser->target.get(), &car()->gameObject());
+    // It looks like none of the garage's cars: its own body, dark, with a light bar.
+    auto* look = chaser->gameObject().getComponent<CarBodyMesh>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->lightBar);
+    EXPECT_NE(look->style, car()->gameObject().getComponent<CarBodyMesh>()->style);
     // The chaser is heard, quieter than the player's car and only nearby.
     auto* audio = chaser->gameObject().getComponent<VehicleAudio>();
     ASSERT_NE(audio, nullptr);

@@ -288,3 +288,22 @@ TEST_F(TextMesh, AGrowingAtlasRebuildsTextsWhoseTextureCoordinatesMoved) {
     EXPECT_EQ(small->rebuildCount(), built + 1);
     EXPECT_FLOAT_EQ(v[0].uv.y * static_cast<float>(atlas.height()), rowBefore);  // same pixels, new scale
 }
+
+TEST_F(TextMesh, ABiggerWindowRasterisesSharperGlyphsOfTheSameCanvasSize) {
+    Text* t = text("Ab", {400, 100}, 20);
+    Bounds small = inkBounds(t->mesh());
+    EXPECT_EQ(t->pixelSize(), 20) << "at the reference resolution a canvas unit is a pixel";
+    Screen::setSize({2560, 1440});
+    frames(1);
+    EXPECT_EQ(t->pixelSize(), 40) << "twice the window: glyphs made at twice the pixels";
+    Bounds big = inkBounds(t->mesh());
+    EXPECT_NEAR(big.x1 - big.x0, small.x1 - small.x0, 1.5f) << "yet the text keeps its size on the canvas";
+    EXPECT_NEAR(big.y1 - big.y0, small.y1 - small.y0, 1.5f);
+    // Each glyph's texels now map one to one onto screen pixels: quad height in canvas units
+    // times the scale equals its height in the atlas.
+    const auto& v = t->mesh();
+    const FontAtlas& atlas = t->fontAsset()->atlas();
+    float quadPx = (v[0].position.y - v[4].position.y) * 2.0f;
+    float atlasPx = (v[4].uv.y - v[0].uv.y) * static_cast<float>(atlas.height());
+    EXPECT_NEAR(quadPx, atlasPx, 0.51f);
+}

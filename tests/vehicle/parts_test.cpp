@@ -55,6 +55,50 @@ TEST_F(Parts, CameraRigFollowsBehindAndAboveSmoothly) {
     EXPECT_EQ(camObj->transform().position(), held);
 }
 
+namespace {
+// Stands in for the renderer's camera: the rig reaches the field of view by its registered name.
+class FakeCamera : public Component {
+public:
+    float fieldOfView = 60;
+};
+}  // namespace
+
+TEST_F(Parts, CameraRigShakesOnAHardLandingAndWidensAtBoost) {
+    if (!registry().find("Camera"))
+        registerType<FakeCamera>("Camera").field("fieldOfView", &FakeCamera::fieldOfView);
+    ground();
+    VehicleController* v = car();
+    settle();
+    GameObject* camObj = engine.createObject("Camera");
+    auto* rig = camObj->addComponent<CameraRig>();
+    const TypeInfo* camType = registry().find("Camera");
+    ASSERT_TRUE(camType && camType->factory);
+    Component* camera = camObj->addComponent(camType->factory());
+    ASSERT_NE(camera, nullptr);
+    const FieldInfo* fov = camType->field("fieldOfView");
+    rig->target = &v->gameObject();
+    rig->initialize();
+    drive(0.5f);
+    EXPECT_FLOAT_EQ(rig->shakeLevel(), 0) << "steady driving does not shake";
+    float calm = *fov->get(camera).as<float>();
+    // A hard landing: the car's vertical speed is stopped within a frame.
+    v->body()->setVelocity({0, -12, 0});
+    drive(0.5f);
+    EXPECT_GT(rig->shakeLevel(), 0) << "a hard landing shakes the camera";
+    drive(3.0f);
+    EXPECT_FLOAT_EQ(rig->shakeLevel(), 0) << "and it dies away";
+    v->engine()->boost = v->engine()->maxBoost;
+    drive(1.0f, [&] { v->setBoostButton(true); });
+    float wide = *fov->get(camera).as<float>();
+    EXPECT_GT(wide, calm + 5) << "boosting widens the view";
+    v->engine()->boost = 0;
+    drive(4.0f, [&] {
+        v->setBoostButton(false);
+        v->setBrakeInput(1);
+    });
+    EXPECT_NEAR(*fov->get(camera).as<float>(), calm, 1.0f) << "and it narrows back to the scene's angle";
+}
+
 TEST_F(Parts, DesktopInputReadsKeysAndAxesAndCanBeSwitchedOff) {
     ground();
     VehicleController* v = car();

@@ -51,6 +51,7 @@ const std::vector<Command>& commands() {
         {"replace-with-template", {"object", "template"}, {}, "put a copy of the template in place of PATH (same place, turn and name)"},
         {"copy-spawn-points", {"points"}, {"controller"}, "copy the points' positions and turns into the drift records, in order"},
         {"untag", {}, {"tag"}, "make the objects tagged TAG (\"Car\") untagged"},
+        {"set-check-points", {"course"}, {"controller"}, "store the world positions of the course's children as the ring positions, and hide them"},
     };
     return list;
 }
@@ -85,6 +86,7 @@ public:
         else if (c == "replace-with-template") replaceWithTemplate();
         else if (c == "copy-spawn-points") copySpawnPoints();
         else if (c == "untag") untag();
+        else if (c == "set-check-points") setCheckPoints();
         return 0;
     }
 
@@ -461,6 +463,44 @@ private:
             ++changed;
         });
         out_ << "Objects untagged: " << changed << "\n";
+        save();
+    }
+
+    // The ring course authoring step (CreateLevel_.SetCheckPoints) on the file: the course's
+    // direct children, in order, become the ring controller's ringPosition and are hidden.
+    void setCheckPoints() {
+        json* controller = nullptr;
+        if (o_.values.count("controller")) {
+            auto c = componentsOf(object(o_.value("controller")), "LevelManager");
+            if (c.empty()) throw Refusal("'" + o_.value("controller") + "' has no ring controller (LevelManager)");
+            controller = c[0];
+        } else {
+            int found = 0;
+            forEveryObject([&](json& e) {
+                for (json* c : componentsOf(e, "LevelManager")) {
+                    if (!controller) controller = c;
+                    ++found;
+                }
+            });
+            if (!controller) throw Refusal("the file has no ring controller (LevelManager)");
+            if (found > 1) throw Refusal("the file has " + std::to_string(found) + " ring controllers; name one with --controller");
+        }
+        const std::string course = o_.value("course");
+        json& courseObject = object(course);
+        const std::size_t markers = courseObject.contains("children") && courseObject["children"].is_array() ? courseObject["children"].size() : 0;
+        if (markers == 0) throw Refusal("'" + course + "' has no marker children to take ring positions from");
+        json positions = json::array();
+        for (std::size_t k = 0; k < markers; ++k) {
+            eng::Vec3 p, r;
+            worldPlacement(course + "/#" + std::to_string(k), p, r);
+            positions.push_back(rounded(p));
+        }
+        // Looked up again: worldPlacement may have read templates, never the document's layout.
+        json& kids = object(course)["children"];
+        for (json& marker : kids) marker["active"] = false;
+        if (!(*controller).contains("fields") || !(*controller)["fields"].is_object()) (*controller)["fields"] = json::object();
+        (*controller)["fields"]["ringPosition"] = std::move(positions);
+        out_ << "Ring positions set: " << markers << "\n";
         save();
     }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The mission list and the mission run.
+void registerMissionsTypes();
+
+}  // namespace game
