@@ -65,6 +65,7 @@ def rt(pos, size, anchor=(0.5, 1.0)):
 
 
 def label(name, text, pos, size, font, color, align):
+    # At the top, above the horizon where the rings stand (the speedometer is under the level label).
     return {"name": name, "components": [rt(pos, size), {"type": "Text", "fields": {
         "text": text, "fontSize": font, "color": color, "alignment": align, "raycastTarget": False}}]}
 
@@ -99,6 +100,7 @@ def scene():
          "fields": {"text": "RING RUN\nDrive through the rings in order"}},
         {"object": "Level Panels/Level Label", "component": "Text", "fields": {"text": "RING RUN"}},
         {"object": "Level Car Kit", "component": "VehicleMenu", "fields": {"newVehicle": "Player Car"}},
+        {"object": "LevelComplete PopUp/Win Panel/Next Level", "active": False},  # no level follows a course
     ]}
     car = {"template": "car comet", "name": "Player Car",
            "transform": {"position": rings[0], "rotation": [0, round(heading, 3), 0]}}
@@ -119,9 +121,9 @@ def scene():
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortOrder": 5}},
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0],
                                              "size": [0, 0]}}], "children": [
-        label("Ring Caption", "RINGS", (0, -80), (260, 36), 26, "#ffffff", "MiddleCenter"),
-        label("Ring Count", "0", (-50, -120), (120, 44), 40, "#7bff84", "MiddleRight"),
-        label("Ring Total", "/ %d" % len(rings), (70, -120), (120, 44), 40, "#ffffff", "MiddleLeft"),
+        label("Ring Caption", "RINGS", (0, -26), (260, 32), 24, "#ffffff", "MiddleCenter"),
+        label("Ring Count", "0", (-56, -66), (100, 48), 40, "#7bff84", "MiddleRight"),
+        label("Ring Total", "/ %d" % len(rings), (60, -66), (120, 48), 40, "#ffffff", "MiddleLeft"),
     ]}
     deck = [
         ramp("Deck Ramp Up", UP[0], UP[1]),

@@ -107,6 +107,7 @@ TEST(RingCourse, DrivenThroughEveryRingInOrderItIsWonPaidOnceAndLeavesTheCareerA
     EXPECT_EQ(Prefs::getInt(keys::Coins, 0), 0);
     play.seconds(0.4);
     EXPECT_TRUE(win->activeSelf());
+    EXPECT_FALSE(win->transform().find("Next Level")->gameObject().activeSelf());  // no level follows a course
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(Prefs::getInt(keys::Coins, 0), n * LevelManager::kCoinsPerRing);
     EXPECT_EQ(Prefs::getInt(keys::LevelComplete, 1), 3);  // past the career: no career progress
