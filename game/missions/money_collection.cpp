@@ -228,7 +228,10 @@ void MoneyCollection::onlevelFail() {
 
 void MoneyCollection::refreshTexts() {
     if (targetText) targetText->setText("Target: $" + std::to_string(target));
-    if (asksBounties(missionNumber) && collectedBounties)
+    if (!collectedBounties) return;
+    // A mission without bounties shows no bounty count, as it shows no bounty icon.
+    collectedBounties->gameObject().setActive(asksBounties(missionNumber));
+    if (asksBounties(missionNumber))
         collectedBounties->setText(std::to_string(bounties) + "/" + std::to_string(onScreenBounties));
 }
 

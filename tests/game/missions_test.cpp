@@ -377,6 +377,7 @@ TEST_F(MissionRun, ASecondRunStartsFromZeroAndTheHudAndChaserAreSetUp) {
     EXPECT_EQ(run->timerCounter, 0);
     EXPECT_EQ(hud("Target"), "Target: $50000");
     EXPECT_EQ(hud("Bounties"), "0/12");
+    EXPECT_TRUE(obj("Mission HUD/Cash Box/Bounties")->activeSelf());
     EXPECT_TRUE(obj("Mission HUD/Cash Box/Cash Caption")->activeSelf());
     EXPECT_TRUE(std::regex_match(hud("Date"), std::regex(" [0-9]{2}\\.[A-Z][a-z]+\\.[0-9]{4}"))) << hud("Date");
     // The chaser goes after the car the spawner put in.
@@ -415,6 +416,12 @@ TEST_F(MissionRun, TheGuidanceArrowIsLedToTheNearestPickupLeft) {
     auto* arrow = findObjectOfType<DirectionalArrowScript>();
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->Target.get(), &marker->transform());
+}
+
+TEST_F(MissionRun, AMissionWithoutBountiesShowsNoBountyCount) {
+    start(0);
+    EXPECT_FALSE(obj("Mission HUD/Cash Box/Bounties")->activeSelf());
+    EXPECT_FALSE(obj("Mission HUD/Cash Box/Bounty Icon")->activeSelf());
 }
 
 TEST_F(MissionRun, ADamagedStoredTotalStartsAgainAndAFullOneStopsAtTheTop) {
