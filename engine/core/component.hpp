@@ -2,6 +2,7 @@
 // Base of every script and engine component. Hooks run in a fixed order (docs/engine.md):
 // awake (created) -> onEnable -> start (before the first update) -> fixedUpdate / update /
 // lateUpdate each frame -> onDisable -> onDestroy.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -52,9 +53,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // Reaching these base versions tells the engine the type has no such hook, so its frame walk
+    // stops calling them (an override must not call Component::update() and the like).
+    virtual void update() { emptyHooks_ |= kNoUpdate; }
+    virtual void fixedUpdate() { emptyHooks_ |= kNoFixedUpdate; }
+    virtual void lateUpdate() { emptyHooks_ |= kNoLateUpdate; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
@@ -81,8 +84,10 @@ private:
     LifeState& lifeState() { return life_; }
     void attach(GameObject* owner) { owner_ = owner; }
 
+    static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    std::uint8_t emptyHooks_ = 0;  // the kNo... hooks found empty
     LifeState life_;
     mutable const TypeInfo* typeCache_ = nullptr;
 };

@@ -204,8 +204,9 @@ private:
     GameObject* instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
                                 const Quat* rotation);
     void destroyComponentNow(Component* c);
+    // Calls `fn` on every started, active component whose type has the hook `hook` (a kNo... bit).
     template <class F>
-    void forEachLive(F&& fn);
+    void forEachLive(std::uint8_t hook, F&& fn);
 
     TimeState time_;
     std::vector<BuildEntry> build_;

@@ -32,7 +32,7 @@ void Engine::runStarts() {
 }
 
 template <class F>
-void Engine::forEachLive(F&& fn) {
+void Engine::forEachLive(std::uint8_t hook, F&& fn) {
     // One pass: calls every live component and closes up the entries of dead ones as it goes.
     // Walk by index up to today's end: hooks may add components (they wait for the next walk,
     // and a push_back never invalidates an index) or destroy them (their Ref reads empty).
@@ -44,7 +44,7 @@ void Engine::forEachLive(F&& fn) {
         if (!c) continue;
         if (kept != i) components_[kept] = std::move(components_[i]);
         ++kept;
-        if (c->life().started && c->isActiveAndEnabled()) fn(*c);
+        if (!(c->emptyHooks_ & hook) && c->life().started && c->isActiveAndEnabled()) fn(*c);
     }
     // Entries [kept, n) are moved-from or dead; those added during the walk follow them. (A new
     // launch inside a hook emptied the list: nothing of this walk is left in it.)
@@ -59,7 +59,7 @@ void Engine::runFixedSteps() {
     while (time_.accumulator + 1e-7 >= time_.fixedDeltaTime && steps < time_.maxStepsPerFrame) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        forEachLive([](Component& c) { c.fixedUpdate(); });
+        forEachLive(Component::kNoFixedUpdate, [](Component& c) { c.fixedUpdate(); });
         for (auto* s : std::vector<EngineSystem*>(systems_)) s->physicsStep(time_.fixedDeltaTime);
         scheduler_.resumeDue(WaitKind::FixedStep);
         time_.accumulator -= time_.fixedDeltaTime;
@@ -86,12 +86,12 @@ void Engine::step(double realDt) {
     runStarts();
     runFixedSteps();
     runStarts();
-    forEachLive([](Component& c) { c.update(); });
+    forEachLive(Component::kNoUpdate, [](Component& c) { c.update(); });
     scheduler_.resumeDue(WaitKind::Frame);
     scheduler_.resumeDue(WaitKind::GameSeconds);
     scheduler_.resumeDue(WaitKind::RealSeconds);
     scheduler_.runDueInvokes();
-    forEachLive([](Component& c) { c.lateUpdate(); });
+    forEachLive(Component::kNoLateUpdate, [](Component& c) { c.lateUpdate(); });
     for (auto* s : std::vector<EngineSystem*>(systems_)) s->render();
     scheduler_.resumeDue(WaitKind::EndOfFrame);
     processDestroyQueue();
