@@ -20,7 +20,23 @@ float ramp(float x, float from, float to) { return to > from ? clamp01((x - from
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
-AudioSource* VehicleAudio::source(const Ref<GameObject>& o) const { return o ? o->getComponent<AudioSource>() : nullptr; }
+AudioSource* VehicleAudio::source(const Ref<GameObject>& o) const {
+    GameObject* obj = o.get();
+    if (!obj) return nullptr;
+    const Ref<GameObject>* slots[] = {&engine, &tyreScreech, &wheelNoise, &crash, &boost, &glass};
+    SourceCache* cache = nullptr;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (slots[i] == &o) cache = &sources_[i];
+    if (!cache) return obj->getComponent<AudioSource>();
+    // A source added later comes after the first one, so only a change of object or the first
+    // source's end asks again.
+    AudioSource* s = cache->source.get();
+    if (cache->object != obj || !s || s->life().destroyed || &s->gameObject() != obj) {
+        cache->object = obj;
+        cache->source.reset(s = obj->getComponent<AudioSource>());
+    }
+    return s;
+}
 
 // Sets a loop's level and pitch, starting it if it is not going (a source need not play on
 // awake) and leaving it silent while its level is 0.

@@ -65,7 +65,13 @@ public:
     void impact(float speed);
 
 private:
+    // The object's first AudioSource, remembered per slot (every loop asks every frame).
     AudioSource* source(const Ref<GameObject>& o) const;
+    struct SourceCache {
+        const GameObject* object = nullptr;
+        Ref<AudioSource> source;
+    };
+    mutable SourceCache sources_[6];  // engine, tyreScreech, wheelNoise, crash, boost, glass
     void drive(const Ref<GameObject>& o, float volume, float pitch);
     void holdLoops(bool paused);
     float distanceFade();
