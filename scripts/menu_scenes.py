@@ -342,6 +342,9 @@ def free_roam_panel():
         card("Day", "DAY", "Sunny city roads", (-345, 0), call(HUB, "DayNightModeScript", "dayMode"), (320, 130)),
         card("Night", "NIGHT", "Street lights on", (0, 0), call(HUB, "DayNightModeScript", "nightMode"), (320, 130)),
         card("Drift", "DRIFT", "Free drift roaming", (345, 0), call(HUB, "DayNightModeScript", "DrfitMode"), (320, 130)),
+        button("Ring Run", "RING RUN", (0, -165), (320, 130), [call(CANVAS + "/Free Roam Panel/Ring Run", "SceneLink", "Load")],
+               primary=True, font=38, sub="Drive through the rings",
+               components=[{"type": "SceneLink", "fields": {"sceneName": "Ring Run"}}]),
         button("Back", "BACK", (130, 55), (220, 64), [call(HUB, "DayNightModeScript", "back")], font=28,
                anchor=(0, 0), cancel=True),
     ], active=False)

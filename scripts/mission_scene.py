@@ -130,8 +130,10 @@ def run():
         "LevelPausePanel": "Pause Canvas/Pause Panel",
         "ringCalculatorText": HUD + "/Cash Box/Cash", "targetText": HUD + "/Cash Box/Target",
         "collectedBounties": HUD + "/Cash Box/Bounties", "DateTime": HUD + "/Cash Box/Date",
-        "onTriggerText": HUD + "/Pickup Notice", "bountiesImage": HUD + "/Cash Box/Bounty Icon"}
-    return obj(RUN, [{"type": "MoneyCollection", "fields": fields}])
+        "onTriggerText": HUD + "/Pickup Notice", "bountiesImage": HUD + "/Cash Box/Bounty Icon",
+        "nextPickupMarker": "Next Pickup"}
+    # Tagged as the scene's controller: the guidance arrow follows "PickUp" only in a scene that has one.
+    return obj(RUN, [{"type": "MoneyCollection", "fields": fields}], tag="LevelManager")
 
 
 def controls():
@@ -169,13 +171,22 @@ def scene():
         "cam": "Main Camera", "spawnPoint": list(SPAWN), "spawnRot": [0, 0, 1]}}]}
     return {"version": 1, "objects": [
         {"template": "main camera", "components": [{"type": "CameraRig", "fields": {"distance": 7, "height": 2.6}},
-                                                   {"type": "CameraPositionSetter"}]},
+                                                   {"type": "CameraPositionSetter"}],
+         "children": [{"template": "guidance arrow"}]},
         {"template": "sun"}, {"template": "ground"}, {"template": "event system"},
         {"template": "level panels"},
         kit,
     ] + controls() + [
         {"template": "level timer", "overrides": [{"component": "GameTimerScript", "fields": {"gameTimer": COUNTDOWN}}]},
         chaser,
+        # The speedometer, and the empty marker the guidance arrow follows: the run keeps it on the
+        # nearest pickup left.
+        {"template": "guidance hud", "overrides": [{"object": "Speedometer", "component": "speedometerHandler",
+                                                    "fields": {"_vehicleMenu": "Level Car Kit"}},
+                                                   # below the cash box
+                                                   {"object": "Speedometer", "component": "RectTransform",
+                                                    "fields": {"anchoredPosition": [30, -215]}}]},
+        {"name": "Next Pickup", "tag": "PickUp", "transform": {"position": list(SPAWN)}},
     ] + scenery() + [mission_group(k) for k in range(len(MISSIONS))] + [hud(), panels(), run()]}
 
 

@@ -10,6 +10,11 @@ namespace eng {
 
 void Lane::refresh() const {
     const GameObject& o = gameObject();
+    // Every traffic car asks its lane several times a step: while no transform anywhere has been
+    // written since the last look, the waypoints cannot have moved and need no walk.
+    std::uint64_t clock = Transform::latestChangeStamp();
+    if (clock == checkedAt_ && count_ == o.childCount() && loopCached_ == loop) return;
+    checkedAt_ = clock;
     std::uint64_t stamp = 0;
     for (auto& ch : o.children()) stamp = std::max(stamp, ch->transform().changeStamp());
     if (stamp == stamp_ && count_ == o.childCount() && loopCached_ == loop) return;
@@ -21,6 +26,12 @@ void Lane::refresh() const {
     if (loop && points_.size() > 2) points_.push_back(points_.front());
     cumulative_.assign(points_.size(), 0.0f);
     for (size_t i = 1; i < points_.size(); ++i) cumulative_[i] = cumulative_[i - 1] + distance(points_[i - 1], points_[i]);
+    segments_.clear();
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        Vec3 ab = points_[i + 1] - points_[i];
+        float len2 = ab.sqrLength();
+        segments_.push_back({ab, len2, std::sqrt(len2)});
+    }
 }
 
 int Lane::waypointCount() const { return gameObject().childCount(); }
@@ -91,14 +102,14 @@ float Lane::project(const Vec3& p, float* offset) const {
         return 0;
     }
     float best = 1e30f, bestS = 0;
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-        Vec3 a = points_[i], ab = points_[i + 1] - a;
-        float len2 = ab.sqrLength();
-        float t = len2 > 1e-9f ? clamp01(dot(p - a, ab) / len2) : 0.0f;
-        float d = (a + ab * t - p).sqrLength();
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const Segment& seg = segments_[i];
+        Vec3 a = points_[i];
+        float t = seg.len2 > 1e-9f ? clamp01(dot(p - a, seg.ab) / seg.len2) : 0.0f;
+        float d = (a + seg.ab * t - p).sqrLength();
         if (d < best) {
             best = d;
-            bestS = cumulative_[i] + std::sqrt(len2) * t;
+            bestS = cumulative_[i] + seg.len * t;
         }
     }
     if (points_.size() == 1) best = (points_[0] - p).sqrLength();

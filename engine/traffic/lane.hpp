@@ -35,7 +35,14 @@ private:
     void refresh() const;
     mutable std::vector<Vec3> points_;
     mutable std::vector<float> cumulative_;
+    // Per segment i (points_[i] to points_[i + 1]): its vector, squared length and length.
+    struct Segment {
+        Vec3 ab;
+        float len2, len;
+    };
+    mutable std::vector<Segment> segments_;
     mutable std::uint64_t stamp_ = 0;
+    mutable std::uint64_t checkedAt_ = ~std::uint64_t{0};  // transform clock at the last look
     mutable int count_ = -1;
     mutable bool loopCached_ = false;
 };

@@ -158,7 +158,15 @@ void Ocean::prepareNormals() {
         for (int a = 0; a < n_; ++a) {
             if (!own(a, b)) continue;
             if (own(a + 1, b) && own(a - 1, b) && own(a, b + 1) && own(a, b - 1) && own(a + 1, b + 1) && own(a - 1, b - 1)) {
-                rings_.push_back({at(a, b), at(a + 1, b), at(a - 1, b), at(a, b + 1), at(a, b - 1), at(a + 1, b + 1), at(a - 1, b - 1)});
+                // Own vertices are numbered along their rows, so a ringed vertex's east and west
+                // are the next and previous ones, and its row neighbours run on in step: a run
+                // of them continues while the rows above and below do.
+                RingRun* last = rings_.empty() ? nullptr : &rings_.back();
+                if (last && last->v + last->count == at(a, b) && last->n + last->count == at(a, b + 1) &&
+                    last->s + last->count == at(a, b - 1))
+                    ++last->count;
+                else
+                    rings_.push_back({at(a, b), at(a, b + 1), at(a, b - 1), 1});
                 onEdge[at(a, b)] = 0;
             } else {
                 edgeVertices_.push_back(at(a, b));
@@ -194,11 +202,18 @@ void Ocean::recalculateNormals() {
     // (-(2E - 2W + NE - N + S - SW), 6 TileSize, -(2N - 2S + NE - E + W - SW)) in heights;
     // turned over under water.
     const float sign = isUnderwater_ ? -1.0f : 1.0f, up = 6 * TileSize;
-    for (const Ring& r : rings_) {
-        const float e = pos[r.e].y, w = pos[r.w].y, n = pos[r.n].y, s = pos[r.s].y, ne = pos[r.ne].y, sw = pos[r.sw].y;
-        eng::Vec3 v{-(2 * e - 2 * w + ne - n + s - sw), up, -(2 * n - 2 * s + ne - e + w - sw)};
-        float inv = sign / v.length();
-        nrm[r.v] = v * inv;
+    for (const RingRun& r : rings_) {
+        const eng::Vec3* mid = &pos[r.v];
+        const eng::Vec3* north = &pos[r.n];
+        const eng::Vec3* south = &pos[r.s];
+        eng::Vec3* out = &nrm[r.v];
+        for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(r.count); ++k) {  // signed: k - 1
+            const float e = mid[k + 1].y, w = mid[k - 1].y, n = north[k].y, s = south[k].y, ne = north[k + 1].y,
+                        sw = south[k - 1].y;
+            eng::Vec3 v{-(2 * e - 2 * w + ne - n + s - sw), up, -(2 * n - 2 * s + ne - e + w - sw)};
+            float inv = sign / v.length();
+            out[k] = v * inv;
+        }
     }
 }
 

@@ -62,10 +62,12 @@ private:
     // its six triangles from the heights around it; only triangles at the rim are summed.
     void recalculateNormals();
     void prepareNormals();
-    struct Ring {
-        std::uint32_t v, e, w, n, s, ne, sw;  // the vertex and its neighbours (diagonal: sw-ne)
+    // Consecutive ringed vertices of one row: v .. v + count - 1, with their neighbours in the
+    // rows above (n ..) and below (s ..); east, west and the sw-ne diagonal are one step along.
+    struct RingRun {
+        std::uint32_t v, n, s, count;
     };
-    std::vector<Ring> rings_;
+    std::vector<RingRun> rings_;
     std::vector<std::uint32_t> edgeVertices_;   // every vertex not in rings_
     std::vector<std::uint32_t> edgeTriangles_;  // first index of each triangle touching one
     int n_ = 0;

@@ -15,6 +15,8 @@ std::vector<CatalogueEntry> catalogue() {
     out.push_back({29, FreeMode});
     out.push_back({30, FreeModeNight});
     out.push_back({31, Settings});
+    // Past the catalogue: a ring course writes no career progress from here (LevelManager).
+    out.push_back({32, RingRun});
     return out;
 }
 

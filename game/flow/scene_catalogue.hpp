@@ -19,6 +19,7 @@ inline constexpr const char* DriftMode = "Drift Mode";
 inline constexpr const char* FreeMode = "Free Mode";
 inline constexpr const char* FreeModeNight = "Free Mode Night";
 inline constexpr const char* Settings = "Settings";  // index 31; the settings screen on its own
+inline constexpr const char* RingRun = "Ring Run";   // index 32; the ring course, from the free-roam choice
 
 inline constexpr int kSplashIndex = 0;
 inline constexpr int kFirstCareerIndex = 5;   // "Level 1"

@@ -7,6 +7,7 @@
 #include "game/flow/scene_catalogue.hpp"
 #include "game/flow/stored_progress.hpp"
 #include "game/level/kit.hpp"
+#include "game/level/level_manager.hpp"
 #include "game/level/levels_management.hpp"
 #include "game/level/managing_level.hpp"
 
@@ -16,6 +17,13 @@ namespace {
 
 constexpr int kTrickPoints = 5000;
 constexpr int kPointsPerDiamond = 1000;
+
+// The stunt controller the tallies read; a ring course's controller is none, and no fault.
+eng::Ref<ManagingLevel> stuntController() {
+    eng::GameObject* o = kit::levelControllerObject();
+    if (o && o->getComponent<LevelManager>()) return {};
+    return kit::findLevelController<ManagingLevel>();
+}
 
 int activeIndex() { return eng::SceneManager::activeScene().buildIndex(); }
 int coins() { return eng::Prefs::getInt(keys::Coins, 0); }
@@ -49,7 +57,7 @@ std::string scoringNew::diamondPointsLine(int diamonds) {
 }
 
 void scoringNew::start() {
-    _LevelManager = kit::findLevelController<ManagingLevel>();
+    _LevelManager = stuntController();
     kit::sendAdvert(messages::CacheInterstitialNew);
 }
 
@@ -134,7 +142,7 @@ void ScoreManager::registerType() {
 
 // ---- NextLevelLoader
 
-void NextLevelLoader::start() { _LevelManager = kit::findLevelController<ManagingLevel>(); }
+void NextLevelLoader::start() { _LevelManager = stuntController(); }
 
 void NextLevelLoader::onEnable() {
     isPanelEnabled = true;

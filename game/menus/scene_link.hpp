@@ -1,6 +1,7 @@
 #pragma once
 // A control that opens a scene by name at once, for menu entries that lead to another screen
-// (the main menu's missions entry opens "Main Menu New", where the mission list lives).
+// (the main menu's missions entry opens "Main Menu New", where the mission list lives), or
+// through the loading canvas, as the free-roam choices do (the ring course).
 #include <string>
 
 #include "engine/core/api.hpp"
@@ -12,6 +13,7 @@ public:
     std::string sceneName;
 
     void Open();
+    void Load();
     static void registerType();
 };
 

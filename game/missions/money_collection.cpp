@@ -124,6 +124,7 @@ void MoneyCollection::start() {
 
 void MoneyCollection::update() {
     followTheCar();
+    guideToNearestPickup();
     if (noticeLeft_ > 0) {
         noticeLeft_ -= eng::Time::deltaTime();
         if (noticeLeft_ <= 0 && onTriggerText) onTriggerText->gameObject().setActive(false);
@@ -147,6 +148,26 @@ void MoneyCollection::followTheCar() {
     if (AiCar)
         if (auto* driver = AiCar->getComponentInChildren<eng::ChaseDriver>(true))
             if (!driver->target) driver->target = car;
+}
+
+void MoneyCollection::guideToNearestPickup() {
+    VehicleMenu* menu = VehicleMenu::_instance.get();
+    eng::GameObject* car = menu ? menu->newVehicle.get() : nullptr;
+    if (!nextPickupMarker || !car) return;
+    const eng::Vec3 from = car->transform().position();
+    const eng::GameObject* nearest = nullptr;
+    float best = 0;
+    for (const eng::Ref<eng::GameObject>& group : missionGet) {
+        if (!group || !group->activeInHierarchy()) continue;
+        for (int i = 0; i < group->childCount(); ++i) {
+            const eng::GameObject* pickup = group->child(i);
+            if (!pickup->activeSelf()) continue;  // taken
+            const float d = (pickup->transform().position() - from).length();
+            if (!nearest || d < best) nearest = pickup, best = d;
+        }
+    }
+    // With every pickup taken the marker stays where the last one was.
+    if (nearest) nextPickupMarker->transform().setPosition(nearest->transform().position());
 }
 
 void MoneyCollection::notice(const std::string& what) {
@@ -207,7 +228,10 @@ void MoneyCollection::onlevelFail() {
 
 void MoneyCollection::refreshTexts() {
     if (targetText) targetText->setText("Target: $" + std::to_string(target));
-    if (asksBounties(missionNumber) && collectedBounties)
+    if (!collectedBounties) return;
+    // A mission without bounties shows no bounty count, as it shows no bounty icon.
+    collectedBounties->gameObject().setActive(asksBounties(missionNumber));
+    if (asksBounties(missionNumber))
         collectedBounties->setText(std::to_string(bounties) + "/" + std::to_string(onScreenBounties));
 }
 
@@ -272,6 +296,7 @@ void MoneyCollection::registerType() {
         .field("bagValue", &MoneyCollection::bagValue)
         .field("timerCounter", &MoneyCollection::timerCounter)
         .field("AiCar", &MoneyCollection::AiCar)
+        .field("nextPickupMarker", &MoneyCollection::nextPickupMarker)
         .field("_gametimerInstance", &MoneyCollection::_gametimerInstance)
         .field("missionGet", &MoneyCollection::missionGet)
         .field("LevelCompletePanel", &MoneyCollection::LevelCompletePanel)

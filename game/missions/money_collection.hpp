@@ -38,6 +38,8 @@ public:
     int bagValue = 500;
     int timerCounter = 0;
     eng::Ref<eng::GameObject> AiCar;  // the chasing car, tagged "Chaser"
+    // Tagged "PickUp": the guidance arrow follows it; the run keeps it on the nearest pickup left.
+    eng::Ref<eng::GameObject> nextPickupMarker;
 
     eng::Ref<GameTimerScript> _gametimerInstance;
     std::vector<eng::Ref<eng::GameObject>> missionGet;  // one group of pickups per mission
@@ -72,6 +74,7 @@ private:
     void refreshTexts();
     void notice(const std::string& what);
     void followTheCar();
+    void guideToNearestPickup();
     void addToTotal(const char* key, int amount);
 
     float noticeLeft_ = 0;

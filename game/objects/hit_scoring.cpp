@@ -17,6 +17,14 @@ void switchOffBoxCollider(const eng::Ref<eng::GameObject>& o) {
     if (!o) return;
     if (auto* box = o->getComponent<eng::BoxCollider>()) box->setEnabled(false);
 }
+// Sign-boards and road lights count alike, once each; only the course's next target differs.
+void countCourseTarget(eng::GameObject& target, ManagingLevel& level, void (ManagingLevel::*next)()) {
+    HitReport::count(level);
+    target.setTag(tags::Untagged);
+    hideFirstChild(target);
+    level.IsTaskComplete(level.BuildIndex);
+    (level.*next)();
+}
 }  // namespace
 
 void HitReport::count(ManagingLevel& level) {
@@ -34,12 +42,7 @@ void SignBoardScoring::start() {
 void SignBoardScoring::onCollisionEnter(eng::Collision& collision) {
     if (isIsCollided || !kit::isPlayerCar(collision) || !_LevelManager) return;
     isIsCollided = true;
-    ManagingLevel& level = *_LevelManager;
-    HitReport::count(level);
-    gameObject().setTag(tags::Untagged);
-    hideFirstChild(gameObject());
-    level.IsTaskComplete(level.BuildIndex);
-    level.NextPickup();
+    countCourseTarget(gameObject(), *_LevelManager, &ManagingLevel::NextPickup);
 }
 
 void SignBoardScoring::registerType() {
@@ -55,12 +58,7 @@ void lightScoring::start() { _LevelManager = kit::findLevelController<ManagingLe
 void lightScoring::onCollisionEnter(eng::Collision& collision) {
     if (isIsCollided || !kit::isPlayerCar(collision) || !_LevelManager) return;
     isIsCollided = true;
-    ManagingLevel& level = *_LevelManager;
-    HitReport::count(level);
-    gameObject().setTag(tags::Untagged);
-    hideFirstChild(gameObject());
-    level.IsTaskComplete(level.BuildIndex);
-    level.NextPickupLight();
+    countCourseTarget(gameObject(), *_LevelManager, &ManagingLevel::NextPickupLight);
 }
 
 void lightScoring::registerType() {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "engine/physics/collider.hpp"
@@ -15,6 +14,7 @@
 #include "game/level/managing_level.hpp"
 #include "game/objects/car_scores.hpp"
 #include "game/objects/hit_scoring.hpp"
+#include "level_driver.hpp"
 #include "level_support.hpp"
 
 using namespace eng;
@@ -54,45 +54,6 @@ std::vector<Vec3> trafficLeft(LevelPlay& p, ManagingLevel&) {
                 out.push_back(c->transform().position());
     return out;
 }
-
-// Steers at the nearest target left, at `cruise` m/s on a straight and slower into a turn. Stuck
-// against something (a car it pushes, a jam it made) it backs off for a second and a half with
-// the wheels turned the other way, as a player would.
-struct Driver {
-    float cruise = 14;
-    int slow = 0, reverse = 0;
-    void toward(VehicleController& car, const Vec3& to) {
-        const Transform& t = car.transform();
-        Vec3 aim = projectOnPlane(to - t.position(), Vec3::up());
-        Vec3 fwd = projectOnPlane(t.forward(), Vec3::up());
-        float angle = aim.sqrLength() > 1e-4f ? signedAngle(fwd, aim, Vec3::up()) : 0.0f;
-        float steer = clamp(angle / 20.0f, -1.0f, 1.0f);
-        if (reverse > 0) {
-            --reverse;
-            Input::setAxis("Horizontal", -steer);
-            Input::setAxis("Vertical", car.localVelocity().z > -4 ? -1.0f : 0.0f);
-            return;
-        }
-        slow = car.speed() < 1 ? slow + 1 : 0;
-        if (slow > 90) {
-            slow = 0;
-            reverse = 90;
-        }
-        float want = std::fabs(angle) > 45 ? cruise * 0.5f : cruise;
-        Input::setAxis("Horizontal", steer);
-        Input::setAxis("Vertical", clamp((want - car.speed()) * 0.4f, -1.0f, 1.0f));
-    }
-    static const Vec3* nearest(const std::vector<Vec3>& left, const Vec3& from) {
-        const Vec3* best = nullptr;
-        float bestD = std::numeric_limits<float>::max();
-        for (const Vec3& p : left)
-            if (float d = distance(projectOnPlane(p - from, Vec3::up()), {}); d < bestD) {
-                bestD = d;
-                best = &p;
-            }
-        return best;
-    }
-};
 
 struct Case {
     const char* scene;

@@ -17,7 +17,8 @@ struct MenuFixture : GameFixture {
                    file(27, "Level_Selection_Update", "menus/level_selection_update.json"),
                    file(28, "Level_Selection_DriftMode", "menus/level_selection_drift.json"),
                    code(7, "Level 3", empty), code(16, "Level 12", empty), code(25, "Level 21", empty),
-                   code(26, "Drift Mode", empty), code(29, "Free Mode", empty), code(30, "Free Mode Night", empty)});
+                   code(26, "Drift Mode", empty), code(29, "Free Mode", empty), code(30, "Free Mode Night", empty),
+                   code(32, "Ring Run", empty)});
     }
     // An object of the active scene by path from a root, shown or not.
     eng::GameObject* at(const std::string& path) {

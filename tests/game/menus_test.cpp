@@ -168,7 +168,8 @@ TEST_F(Menus, EachModeOpensItsSelectionScreenOrTheFreeRoamChoice) {
         const char* button;
         const char* scene;
     };
-    for (Free f : {Free{"Day", "Free Mode"}, Free{"Night", "Free Mode Night"}, Free{"Drift", "Drift Mode"}}) {
+    for (Free f : {Free{"Day", "Free Mode"}, Free{"Night", "Free Mode Night"}, Free{"Drift", "Drift Mode"},
+                   Free{"Ring Run", "Ring Run"}}) {
         Prefs::setInt(keys::Back, 1);
         openMenu();
         press("Menu Canvas/Mode Panel/Free Roam");

@@ -19,6 +19,7 @@
 #include "game/level/game_timer_script.hpp"
 #include "game/missions/mission_select.hpp"
 #include "game/missions/money_collection.hpp"
+#include "game/objects/directional_arrow.hpp"
 #include "level_support.hpp"
 
 using namespace eng;
@@ -376,12 +377,51 @@ TEST_F(MissionRun, ASecondRunStartsFromZeroAndTheHudAndChaserAreSetUp) {
     EXPECT_EQ(run->timerCounter, 0);
     EXPECT_EQ(hud("Target"), "Target: $50000");
     EXPECT_EQ(hud("Bounties"), "0/12");
+    EXPECT_TRUE(obj("Mission HUD/Cash Box/Bounties")->activeSelf());
     EXPECT_TRUE(obj("Mission HUD/Cash Box/Cash Caption")->activeSelf());
     EXPECT_TRUE(std::regex_match(hud("Date"), std::regex(" [0-9]{2}\\.[A-Z][a-z]+\\.[0-9]{4}"))) << hud("Date");
     // The chaser goes after the car the spawner put in.
     ASSERT_TRUE(run->AiCar);
     EXPECT_EQ(run->AiCar->tag(), tags::Chaser);
     EXPECT_EQ(run->AiCar->getComponentInChildren<ChaseDriver>()->target.get(), menu()->newVehicle.get());
+}
+
+TEST_F(MissionRun, TheGuidanceArrowIsLedToTheNearestPickupLeft) {
+    start(0);
+    GameObject* marker = run->nextPickupMarker.get();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->tag(), tags::PickUp);
+    GameObject* course = run->missionGet.at(0).get();
+    auto nearestLeft = [&] {
+        const Vec3 at = menu()->newVehicle->transform().position();
+        GameObject* best = nullptr;
+        for (int i = 0; i < course->childCount(); ++i) {
+            GameObject* p = course->child(i);
+            if (p->activeSelf() && (!best || (p->transform().position() - at).length() <
+                                                 (best->transform().position() - at).length()))
+                best = p;
+        }
+        return best;
+    };
+    GameObject* first = nearestLeft();
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT((marker->transform().position() - first->transform().position()).length(), 1e-3f);
+    run->collect(*first);  // taken: the marker moves on to the next nearest
+    frames(1);
+    GameObject* second = nearestLeft();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_LT((marker->transform().position() - second->transform().position()).length(), 1e-3f);
+    // The arrow in the mission scene follows the marker.
+    auto* arrow = findObjectOfType<DirectionalArrowScript>();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->Target.get(), &marker->transform());
+}
+
+TEST_F(MissionRun, AMissionWithoutBountiesShowsNoBountyCount) {
+    start(0);
+    EXPECT_FALSE(obj("Mission HUD/Cash Box/Bounties")->activeSelf());
+    EXPECT_FALSE(obj("Mission HUD/Cash Box/Bounty Icon")->activeSelf());
 }
 
 TEST_F(MissionRun, ADamagedStoredTotalStartsAgainAndAFullOneStopsAtTheTop) {
