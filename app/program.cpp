@@ -85,7 +85,11 @@ eng::RenderOptions renderOptions(eng::BuildSettings& s) {
     const auto& names = eng::antialiasingNames();
     if (auto it = std::find(names.begin(), names.end(), aa); it != names.end())
         o.antialiasing = static_cast<eng::Antialiasing>(it - names.begin());
-    o.shadows = s.getString(game::buildkeys::RenderShadows) != "off";
+    const std::string shadows = s.getString(game::buildkeys::RenderShadows);
+    o.shadows = shadows != "off";
+    if (shadows == "on") o.shadowMapSize = 1024;  // full size on any renderer
+    const std::string scale = s.getString(game::buildkeys::RenderScale);
+    if (scale != "auto") o.renderScale = std::strtof(scale.c_str(), nullptr);
     return o;
 }
 

@@ -412,16 +412,17 @@ bool GlRenderer::init() {
         software_ = software_ || rendererName.find(soft) != std::string::npos;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    aa_ = options_.antialiasing;
-    // On a software rasteriser every full-screen pass costs whole milliseconds (FXAA's nine
-    // filtered reads a pixel about as much as shading the scene), so it draws plain edges there.
-    if (aa_ == Antialiasing::Auto) aa_ = software_ ? Antialiasing::None : Antialiasing::Msaa;
+    const RenderChoices choice = chooseRenderSettings(options_, software_);
+    aa_ = choice.antialiasing;
+    scale_ = choice.renderScale;
+    shadowSize_ = choice.shadowMapSize;
     samples_ = aa_ == Antialiasing::Msaa ? std::min(4, std::max(0, static_cast<int>(maxSamples))) : 0;
     if (aa_ == Antialiasing::Msaa && samples_ < 2) {
         log::warn("Renderer: no multisampling here; smoothing edges with FXAA instead");
         aa_ = Antialiasing::Fxaa;
         samples_ = 0;
     }
+    if (aa_ == Antialiasing::Msaa) scale_ = 1;
     makeMaterialTextures();
     if (options_.shadows && !makeShadowMap()) log::warn("Renderer: no shadow map; drawing without shadows");
     GLint maxRenderbuffer = 0, maxViewport[2] = {0, 0};
@@ -434,7 +435,8 @@ bool GlRenderer::init() {
     }
     log::info("Renderer: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ", rendererName, " (",
               software_ ? "software" : "hardware", "), edges: ", antialiasingNames()[static_cast<std::size_t>(aa_)],
-              samples_ ? " x" + std::to_string(samples_) : std::string(), ", shadows ", shadowTex_ ? "on" : "off");
+              samples_ ? " x" + std::to_string(samples_) : std::string(), ", 3D at ", static_cast<int>(std::lround(scale_ * 100)),
+              " %, shadows ", shadowTex_ ? std::to_string(shadowSize_) : std::string("off"));
     return true;
 }
 
@@ -496,7 +498,6 @@ void GlRenderer::makeMaterialTextures() {
 }
 
 bool GlRenderer::makeShadowMap() {
-    shadowSize_ = std::clamp(options_.shadowMapSize, 256, 4096);
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     // 16 bits over the 300 m the map spans along the light are 5 mm steps: plenty, at half the memory.
@@ -573,28 +574,32 @@ bool GlRenderer::ensureTargets(int w, int h) {
             glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
         return rb;
     };
-    // The finished target; then the one the scene is drawn into, as the smoothing needs it.
-    // When a kind of target cannot be made, the plainer one is tried.
+    // The finished target; then the one the scene is drawn into, as the smoothing and the render
+    // scale need it. When a kind of target cannot be made, the plainer one is tried.
     for (Antialiasing mode : {aa_, Antialiasing::None}) {
         const int samples = mode == Antialiasing::Msaa ? samples_ : 0;
+        const float scale = mode == Antialiasing::Msaa ? 1.0f : scale_;
+        const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+        const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
         color_ = renderbuffer(GL_RGBA8, 0, w, h);
         glGenFramebuffers(1, &readFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        depthRb_ = renderbuffer(GL_DEPTH24_STENCIL8, samples, w, h);
-        if (mode == Antialiasing::None) {
+        depthRb_ = renderbuffer(GL_DEPTH24_STENCIL8, samples, sw, sh);
+        if (mode == Antialiasing::None && sw == w && sh == h) {
             sceneFbo_ = readFbo_;
         } else {
             glGenFramebuffers(1, &sceneFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-            if (mode == Antialiasing::Msaa) {
-                sceneColor_ = renderbuffer(GL_RGBA8, samples, w, h);
+            if (mode != Antialiasing::Fxaa) {
+                // Multisampled, or single-sampled at the render scale and stretched onto the finished target.
+                sceneColor_ = renderbuffer(GL_RGBA8, samples, sw, sh);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
             } else {
                 glGenTextures(1, &sceneColorTex_);
                 glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -614,6 +619,8 @@ bool GlRenderer::ensureTargets(int w, int h) {
             }
             targetW_ = w;
             targetH_ = h;
+            sceneW_ = sw;
+            sceneH_ = sh;
             return true;
         }
         releaseTargets();
@@ -705,14 +712,16 @@ int GlRenderer::draw(const RenderFrame& frame) {
     if (w <= 0 || h <= 0) return 0;  // minimised
     ++frameNo_;
     bool offscreen = ensureTargets(w, h);
-    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, w, h);
+    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? sceneW_ : w, offscreen ? sceneH_ : h);
     if (offscreen && sceneFbo_ != readFbo_) {
-        if (aa_ == Antialiasing::Msaa) {
+        if (aa_ == Antialiasing::Fxaa) {
+            drawPost(w, h);
+        } else {
+            // The multisample resolve, or the scaled scene stretched (filtered) to the window's size.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        } else {
-            drawPost(w, h);
+            glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                              sceneW_ == w && sceneH_ == h ? GL_NEAREST : GL_LINEAR);
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? readFbo_ : 0);
@@ -733,6 +742,9 @@ int GlRenderer::draw(const RenderFrame& frame) {
 }
 
 int GlRenderer::drawInto(const RenderFrame& frame, unsigned fbo, int w, int h) {
+    // Views are laid out in screen pixels; a target at the render scale takes them scaled.
+    viewScaleX_ = frame.screen.width > 0 ? static_cast<float>(w) / static_cast<float>(frame.screen.width) : 1.0f;
+    viewScaleY_ = frame.screen.height > 0 ? static_cast<float>(h) / static_cast<float>(frame.screen.height) : 1.0f;
     drawShadows(frame);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
@@ -821,8 +833,11 @@ void GlRenderer::drawSky(const RenderFrame& frame, const CameraView& v) {
 }
 
 int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
-    glViewport(v.x, v.y, v.width, v.height);
-    glScissor(v.x, v.y, v.width, v.height);
+    auto px = [](int p, float s) { return static_cast<int>(std::lround(static_cast<float>(p) * s)); };
+    const int vx = px(v.x, viewScaleX_), vy = px(v.y, viewScaleY_);
+    const int vw = std::max(1, px(v.x + v.width, viewScaleX_) - vx), vh = std::max(1, px(v.y + v.height, viewScaleY_) - vy);
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
     glDepthMask(GL_TRUE);
@@ -917,7 +932,18 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
         solid_.emplace_back(key, i);
     }
     std::sort(solid_.begin(), solid_.end());
-    for (const auto& [key, i] : solid_) drawItem(frame.items[i]);
+    bool groundOffset = false;
+    for (const auto& [key, i] : solid_) {
+        if (key >= 1e12f && !groundOffset) {
+            // The ground is pushed back a little in depth, so what lies flush on it (a pad whose
+            // top is at ground level) wins the tie at any resolution instead of flickering.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 4.0f);
+            groundOffset = true;
+        }
+        drawItem(frame.items[i]);
+    }
+    if (groundOffset) glDisable(GL_POLYGON_OFFSET_FILL);
     glUseProgram(m.id);
     if (v.sky != SkyMode::Color) {
         drawSky(frame, v);
@@ -998,7 +1024,7 @@ void GlRenderer::drawPost(int w, int h) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
     glUniform1i(post_.scene, 0);
-    glUniform2f(post_.texel, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    glUniform2f(post_.texel, 1.0f / static_cast<float>(sceneW_), 1.0f / static_cast<float>(sceneH_));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

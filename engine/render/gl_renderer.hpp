@@ -34,6 +34,9 @@ public:
     // The smoothing in use (never Auto) and its multisample count (0 without multisampling).
     Antialiasing antialiasing() const { return aa_; }
     int samples() const { return samples_; }
+    // The 3D view's share of the window's resolution (1 with multisampling) and the shadow map's side.
+    float renderScale() const { return scale_; }
+    int shadowMapSize() const { return shadowTex_ ? shadowSize_ : 0; }
     bool saveScreenshot(const std::string& path) override;
     bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
     int maxTargetSize() const override { return maxTarget_; }
@@ -131,6 +134,9 @@ private:
     int samples_ = 0;
     int maxTarget_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;  // the scene's target: the window's size times the render scale
+    float scale_ = 1;
+    float viewScaleX_ = 1, viewScaleY_ = 1;
     int frameW_ = 0, frameH_ = 0;
     bool hasFrame_ = false;
     std::int64_t frameNo_ = 0;

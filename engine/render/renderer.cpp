@@ -27,6 +27,22 @@ const std::vector<std::string>& antialiasingNames() {
     return names;
 }
 
+RenderChoices chooseRenderSettings(const RenderOptions& o, bool software) {
+    RenderChoices c;
+    // On a software rasteriser every full-screen pass costs whole milliseconds (FXAA's nine
+    // filtered reads a pixel about as much as shading the scene), so it draws plain edges there.
+    c.antialiasing = o.antialiasing != Antialiasing::Auto ? o.antialiasing : software ? Antialiasing::None : Antialiasing::Msaa;
+    // Nearly all of a software frame is the fragment shader (measured: four fifths of the CPU
+    // time in llvmpipe's shader code), so its cost follows the pixels shaded: three quarters of
+    // the resolution shades 56 % of them. A GPU keeps the full resolution.
+    float scale = o.renderScale > 0 ? o.renderScale : software ? 0.75f : 1.0f;
+    c.renderScale = c.antialiasing == Antialiasing::Msaa ? 1.0f : std::clamp(scale, 0.5f, 1.0f);
+    // Softer sun shadows on a software rasteriser: a quarter of the texels to clear and fill.
+    int size = o.shadowMapSize > 0 ? o.shadowMapSize : software ? 512 : 1024;
+    c.shadowMapSize = std::clamp(size, 256, 4096);
+    return c;
+}
+
 bool Renderer::renderToImage(const RenderFrame&, std::vector<std::uint8_t>&) {
     log::warn("Picture not rendered: the ", backendName(), " renderer draws no pixels");
     return false;

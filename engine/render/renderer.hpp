@@ -23,8 +23,20 @@ const std::vector<std::string>& antialiasingNames();  // "auto", "none", "fxaa",
 struct RenderOptions {
     Antialiasing antialiasing = Antialiasing::Auto;
     bool shadows = true;
-    int shadowMapSize = 1024;  // texels a side; the map covers about 80 m around the view
+    int shadowMapSize = 0;  // texels a side, 0: chosen by renderer; the map covers about 80 m around the view
+    // The 3D view's resolution as a share of the window's (the UI is always drawn at full size).
+    // 0: chosen by renderer (lower on a software rasteriser, where every pixel is shaded on the
+    // CPU; 1 on a GPU). Ignored with multisampling.
+    float renderScale = 0;
 };
+
+// What a back end draws with, resolved from the options for a rasteriser of the given kind.
+struct RenderChoices {
+    Antialiasing antialiasing = Antialiasing::Msaa;  // never Auto
+    float renderScale = 1;                           // 0.5 .. 1; 1 with multisampling
+    int shadowMapSize = 1024;
+};
+RenderChoices chooseRenderSettings(const RenderOptions& options, bool softwareRasteriser);
 
 struct RenderStats {
     std::int64_t frames = 0;          // frames drawn since the renderer was made

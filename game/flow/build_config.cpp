@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace {
 
@@ -30,7 +31,18 @@ const eng::StringRule kMarker{"a non-empty marker of at most 80 characters",
 const eng::StringRule kAntialiasing{"one of auto, none, fxaa, msaa", [](const std::string& s) {
     return s == "auto" || s == "none" || s == "fxaa" || s == "msaa";
 }};
-const eng::StringRule kOnOff{"on or off", [](const std::string& s) { return s == "on" || s == "off"; }};
+const eng::StringRule kShadows{"one of auto, on, off", [](const std::string& s) {
+    return s == "auto" || s == "on" || s == "off";
+}};
+// "auto" or a share of the window's resolution from 0.5 to 1, written plainly (0.75).
+bool isRenderScale(const std::string& s) {
+    if (s == "auto") return true;
+    if (s.empty() || s.size() > 8 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= 0.5 && v <= 1.0;
+}
+const eng::StringRule kRenderScale{"auto or a number from 0.5 to 1", isRenderScale};
 
 // Every number has both ends: a value far outside them (an advert shown for 1e308 s) is a typo,
 // not a setting.
@@ -67,7 +79,8 @@ void declareBuildSettings(eng::BuildSettings& s) {
     s.declareNumber(ShowSeconds, 5.0, kShowSeconds);
 
     s.declareString(RenderAntialiasing, "auto", kAntialiasing);
-    s.declareString(RenderShadows, "on", kOnOff);
+    s.declareString(RenderShadows, "auto", kShadows);
+    s.declareString(RenderScale, "auto", kRenderScale);
 }
 
 void declareBuildSettingsOnce() {

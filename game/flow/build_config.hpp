@@ -28,9 +28,11 @@ inline constexpr const char* SecondaryFill = "ads.secondary.fill";
 inline constexpr const char* PrimaryFillDelaySeconds = "ads.primary.fill_delay_seconds";
 inline constexpr const char* SecondaryFillDelaySeconds = "ads.secondary.fill_delay_seconds";
 inline constexpr const char* ShowSeconds = "ads.show_seconds";
-// The window's renderer: edge smoothing (auto, none, fxaa, msaa) and the sun's shadows (on, off).
+// The window's renderer: edge smoothing (auto, none, fxaa, msaa), the sun's shadows (auto: map
+// size by renderer, on: full size, off) and the 3D view's resolution scale (auto or 0.5 to 1).
 inline constexpr const char* RenderAntialiasing = "render.antialiasing";
 inline constexpr const char* RenderShadows = "render.shadows";
+inline constexpr const char* RenderScale = "render.scale";
 }  // namespace buildkeys
 
 // Declares every key of the game on `settings`, each with a working default, so a missing or

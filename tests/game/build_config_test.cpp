@@ -28,7 +28,7 @@ TEST_F(GameSettingsTest, DeclaresTheGameKeys) {
         "urls.rate_prompt_ios", "urls.rate_prompt_accept", "ads.primary.interstitial_id", "ads.primary.rewarded_id",
         "ads.secondary.game_id", "probe.url", "probe.marker", "probe.timeout_seconds", "ads.primary.fill",
         "ads.secondary.fill", "ads.primary.fill_delay_seconds", "ads.secondary.fill_delay_seconds",
-        "ads.show_seconds", "render.antialiasing", "render.shadows"};
+        "ads.show_seconds", "render.antialiasing", "render.shadows", "render.scale"};
     const auto& keys = settings.keys();
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
 }
@@ -71,6 +71,10 @@ TEST_F(GameSettingsTest, RefusesValuesOutsideTheGameRules) {
         {"ads.secondary.fill", "often"},
         {"render.antialiasing", "ssaa"},
         {"render.shadows", "yes"},
+        {"render.scale", "0.4"},
+        {"render.scale", "1.5"},
+        {"render.scale", "1e-1"},
+        {"render.scale", "half"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " <- \"" + c.text + "\"");
@@ -78,6 +82,8 @@ TEST_F(GameSettingsTest, RefusesValuesOutsideTheGameRules) {
         EXPECT_NE(settings.set(c.key, c.text), "");
         EXPECT_EQ(settings.valueText(c.key), before);
     }
+    EXPECT_EQ(settings.set("render.scale", "0.6"), "");
+    EXPECT_EQ(settings.set("render.scale", "auto"), "");
     EXPECT_NE(settings.set("probe.marker", std::string(81, 'm')), "");  // the probe reads 80 characters
     EXPECT_EQ(settings.set("probe.marker", std::string(80, 'm')), "");
 }

@@ -160,3 +160,31 @@ TEST(NullRenderer_, ScreenshotIsRefusedWithALogLine) {
 }
 
 }  // namespace
+
+TEST(RenderChoices, ASoftwareRasteriserShadesFewerPixelsAndAGpuKeepsTheFullLook) {
+    const RenderChoices gpu = chooseRenderSettings(RenderOptions{}, false);
+    EXPECT_EQ(gpu.antialiasing, Antialiasing::Msaa);
+    EXPECT_EQ(gpu.renderScale, 1.0f);
+    EXPECT_EQ(gpu.shadowMapSize, 1024);
+    const RenderChoices cpu = chooseRenderSettings(RenderOptions{}, true);
+    EXPECT_EQ(cpu.antialiasing, Antialiasing::None);
+    EXPECT_LT(cpu.renderScale, 1.0f);
+    EXPECT_GE(cpu.renderScale, 0.5f);
+    EXPECT_LT(cpu.shadowMapSize, 1024);
+
+    // The settings win over the renderer's choice, within bounds.
+    RenderOptions asked;
+    asked.renderScale = 1;
+    asked.shadowMapSize = 1024;
+    asked.antialiasing = Antialiasing::Fxaa;
+    const RenderChoices full = chooseRenderSettings(asked, true);
+    EXPECT_EQ(full.antialiasing, Antialiasing::Fxaa);
+    EXPECT_EQ(full.renderScale, 1.0f);
+    EXPECT_EQ(full.shadowMapSize, 1024);
+    asked.renderScale = 0.1f;
+    asked.antialiasing = Antialiasing::None;
+    EXPECT_EQ(chooseRenderSettings(asked, false).renderScale, 0.5f);
+    // Multisampling resolves at the window's size, so it draws the 3D view at full resolution.
+    asked.antialiasing = Antialiasing::Msaa;
+    EXPECT_EQ(chooseRenderSettings(asked, true).renderScale, 1.0f);
+}
