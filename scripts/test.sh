@@ -18,7 +18,11 @@ san_targets=()
 for t in test_engine test_store test_physics test_vehicle test_traffic test_ui test_ads test_net test_game test_app test_render; do
   if [ -n "$(ls tests/${t#test_}/*.cpp 2>/dev/null)" ]; then san_targets+=("$t"); fi
 done
-cmake --build build-asan -j "$JOBS" --target "${san_targets[@]}" stuntline stuntline_probe
+# The window screenshot tests need their checker (made only where xvfb-run was found).
+extra_targets=()
+target_list="$(cmake --build build-asan --target help)"
+if grep -q '^shot_check' <<<"$target_list"; then extra_targets+=(shot_check); fi
+cmake --build build-asan -j "$JOBS" --target "${san_targets[@]}" stuntline stuntline_probe "${extra_targets[@]}"
 labels=$(IFS='|'; echo "${san_targets[*]//test_/}|scenario")
 # Leaks of D-Bus and the GL driver (the window tests) are not ours: scripts/lsan.supp names them.
 # The Mesa driver is preloaded so that it stays mapped to the end: SDL unloads it when the last
