@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/game_app.hpp"
+#include "shipped_game.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 
@@ -18,16 +19,9 @@ constexpr int kFrames = 3600;  // one minute of play
 double g_speedup = 0;
 
 void FreeRoamHeadless(benchmark::State& state) {
-    app::registerAllTypes();
-    app::AppConfig config;
-    config.assetsDir = std::string(STUNTLINE_SOURCE_DIR) + "/assets";
-    app::GameApp game(config);
-    game.overrideSetting("probe.timeout_seconds", "1");
-    std::string error;
-    if (!game.launch(error, "Free Mode")) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto launched = benchgame::launch(state, "Free Mode");
+    if (!launched) return;
+    app::GameApp& game = *launched;
     for (int i = 0; i < 60; ++i) game.frame(kFrame);  // settled on its wheels, traffic out
     eng::Input::setKeyHeld("w", true);
     eng::Input::setKeyHeld("d", true);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_app.hpp"
+#include "shipped_game.hpp"
 #include "engine/core/api.hpp"
 #include "engine/input/input.hpp"
 #include "game/vehicles/stunt_detect.hpp"
@@ -15,16 +16,9 @@ namespace {
 
 void BM_DriftSceneFrame(benchmark::State& state) {
     const bool hud = state.range(0) != 0;
-    app::registerAllTypes();
-    app::AppConfig config;
-    config.assetsDir = std::string(STUNTLINE_SOURCE_DIR) + "/assets";
-    app::GameApp game(config);
-    game.overrideSetting("probe.timeout_seconds", "1");
-    std::string error;
-    if (!game.launch(error, "Level 21")) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto launched = benchgame::launch(state, "Level 21");
+    if (!launched) return;
+    app::GameApp& game = *launched;
     eng::Prefs::setInt("rate", 1);
     for (int i = 0; i < 60; ++i) game.frame(1.0 / 60);
     game::VehicleMenu* menu = game::VehicleMenu::_instance.get();

@@ -17,6 +17,7 @@
 
 #include "engine/core/log.hpp"
 #include "store_test_support.hpp"
+#include "file_size_cap.hpp"
 
 namespace {
 
@@ -318,29 +319,6 @@ TEST_F(SqliteStore, FolderIsCreatedForANewDatabase) {
     SettingsStore::openFile(nested)->setInt("x", 1);
     EXPECT_EQ(SettingsStore::openFile(nested)->getInt("x"), 1);
 }
-
-// Caps the size any file of this process may grow to (the kernel refuses the write with EFBIG),
-// the nearest thing to a full disk that works even as root.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &capped) == 0;
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-    bool ok_ = false;
-};
 
 TEST_F(SqliteStore, ARealWriteFailureKeepsValuesDirtyUntilTheDiskTakesThemAgain) {
     eng::log::Capture log;

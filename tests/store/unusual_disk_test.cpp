@@ -16,6 +16,7 @@
 
 #include "engine/core/log.hpp"
 #include "store_test_support.hpp"
+#include "file_size_cap.hpp"
 
 namespace {
 
@@ -100,31 +101,6 @@ TEST_F(UnusualDisk, SomethingOtherThanAFileAtThePathIsLeftAloneAndTheGamePlaysOn
         EXPECT_TRUE(nothingMoved());
     }
 }
-
-// Caps the size any file of this process may grow to: a full disk that works even as root.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit capped = old_;
-        capped.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &capped) == 0;
-    }
-    ~FileSizeCap() { lift(); }
-    void lift() {
-        if (!ok_) return;
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-        ok_ = false;
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-    bool ok_ = false;
-};
 
 TEST_F(UnusualDisk, AFullDiskAtStartPlaysOnTheStoredValuesAndSavesOnceThereIsRoom) {
     writeCoins();
