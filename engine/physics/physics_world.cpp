@@ -73,6 +73,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    // Only moving objects need their boxes refreshed each step; sync updates anything a script
+    // moves.
+    world->setForceUpdateAllAabbs(false);
     fixedDt = e.time().fixedDeltaTime > 0 ? e.time().fixedDeltaTime : 0.02f;
 }
 

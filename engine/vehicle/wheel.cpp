@@ -46,6 +46,13 @@ void Wheel::resetState() {
     groundBody_.reset();
 }
 
+void Wheel::roll(float groundSpeed, float dt) {
+    omega_ = groundSpeed / std::max(0.05f, radius);
+    feedbackRpm_ = rpm();
+    forwardSlip_ = sidewaysSlip_ = 0;
+    spin_ = std::fmod(spin_ + omega_ * dt * kRad2Deg, 360.0f);
+}
+
 RaycastQuery Wheel::suspensionQuery(const VehicleStep& s) const {
     RaycastQuery q;
     q.origin = transform().position();

@@ -80,6 +80,9 @@ public:
     void simulateSuspension(const VehicleStep& s, const RaycastHit* hit);
     void simulateTyre(const VehicleStep& s, float driveTorque, float brakeTorqueNow);
     void resetState();
+    // Rolls the wheel along the ground at this speed without the tyre model (a car moved along
+    // its path by other means): the suspension stays as it was, the wheel spins to match.
+    void roll(float groundSpeed, float dt);
     void lateUpdate() override;
 
 private:
