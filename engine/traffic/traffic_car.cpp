@@ -245,6 +245,8 @@ float TrafficCar::allowedSpeed(float speed, bool sense) {
         q.direction = forward;
         q.maxDistance = sensorLength;
         q.ignoreBody = body();
+        // Reduced cars move between the rays; a pose from the last step is close enough here.
+        q.syncFirst = false;
         RaycastHit hit;
         sensorGap_ = -1;
         if (w->raycast(q, hit)) {

@@ -429,8 +429,9 @@ TEST_F(Traffic, ReducedCarsQueueOnTheCarAheadAndAHitCarStaysFull) {
     TrafficCar* leader = cars.back();
     leader->cruiseSpeed = 4;
     w.drive(25, [&] {
-        for (TrafficCar* c : cars)
+        for (TrafficCar* c : cars) {
             if (c != leader) EXPECT_GT(c->gapAhead(), c->safeGap * 0.4f);
+        }
     });
     for (TrafficCar* c : cars) {
         EXPECT_TRUE(c->reduced());
