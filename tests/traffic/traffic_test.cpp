@@ -430,7 +430,8 @@ TEST_F(Traffic, ReducedCarsQueueOnTheCarAheadAndAHitCarStaysFull) {
     leader->cruiseSpeed = 4;
     w.drive(25, [&] {
         for (TrafficCar* c : cars) {
-            if (c != leader) EXPECT_GT(c->gapAhead(), c->safeGap * 0.4f);
+            if (c == leader) continue;
+            EXPECT_GT(c->gapAhead(), c->safeGap * 0.4f);
         }
     });
     for (TrafficCar* c : cars) {
