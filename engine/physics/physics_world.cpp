@@ -495,8 +495,14 @@ void PhysicsWorld::Impl::sync() {
                 rescaled = true;
                 break;
             }
-            bp.compound->updateChildTransform(c->childIndex, childLocalTransform(bp, *c->collider), true);
             c->stamp = cs;
+            // A body moved as a whole restamps its children without moving them on it.
+            btTransform local = childLocalTransform(bp, *c->collider);
+            const btTransform& was = bp.compound->getChildTransform(c->childIndex);
+            if ((local.getOrigin() - was.getOrigin()).length2() < 1e-10f &&
+                std::fabs(local.getRotation().dot(was.getRotation())) > 1.0f - 1e-7f)
+                continue;
+            bp.compound->updateChildTransform(c->childIndex, local, true);
             moved = true;
         }
         if (rescaled) {
