@@ -71,6 +71,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving object's broad-phase box is stretched ahead along its motion, so a car needs its
+    // box re-inserted every few steps rather than every step.
+    broadphase->m_prediction = 0.5f;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     // Only moving objects need their boxes refreshed each step; sync updates anything a script

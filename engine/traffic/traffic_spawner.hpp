@@ -66,6 +66,7 @@ private:
     void updateDetail();
     // The cars that are not traffic, looked for again every few steps.
     std::vector<Ref<Component>> focus_;
+    std::uint64_t focusEnables_ = ~std::uint64_t{0};
     int focusClock_ = 0;
 
     // The active cars of each lane sorted by their distance along it as of the last rebuild
