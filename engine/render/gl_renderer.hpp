@@ -6,7 +6,8 @@
 // camera view the sky, the solid meshes, the see-through ones and the particles; then the edge
 // smoothing (FXAA resolve pass or multisample resolve) into the finished target, the UI over it
 // (so text is never blurred), and a copy to the window. Screenshots read the finished target, so
-// they work at any time after a frame, before or after the swap.
+// they work at any time after a frame, before or after the swap. A scaled view without smoothing
+// is stretched straight onto the window instead, and a screenshot composes it again.
 #include <array>
 #include <chrono>
 #include <cstdint>
