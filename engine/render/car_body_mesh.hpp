@@ -51,6 +51,7 @@ public:
 
 private:
     VehicleController* vehicle() const;
+    mutable Ref<VehicleController> car_;  // the last found, see vehicle()
     mutable std::shared_ptr<const Mesh> body_;
     mutable int builtStyle_ = -1;
     mutable Color builtColor_;
