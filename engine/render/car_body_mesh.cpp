@@ -30,6 +30,9 @@ const Color kWhite{0.93f, 0.93f, 0.9f, 1};
 
 Color darker(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 
+// fmod(v, period), which is v itself while |v| < period: the frame's common case skips the call.
+float wrap(float v, float period) { return v < period && v > -period ? v : std::fmod(v, period); }
+
 // Lights and bumpers every style shares, at the body's half width, nose and tail.
 void lightsAndBumpers(MeshBuilder& b, float halfW, float nose, float tail, float lightY, float bumperY) {
     b.setColor(kTrim);
@@ -293,7 +296,7 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
 
 void CarBodyMesh::lateUpdate() {
     float dt = Time::deltaTime();
-    if (dt > 0) flashClock_ = std::fmod(flashClock_ + dt, 60.0f);
+    if (dt > 0) flashClock_ = wrap(flashClock_ + dt, 60.0f);
     if (dt <= 0) return;
     VehicleController* car = vehicle();
     if (!car) return;
@@ -306,7 +309,7 @@ void CarBodyMesh::lateUpdate() {
     for (const auto& ref : car->wheels) {
         const Wheel* w = ref.get();
         if (!w || i >= spin_.size()) continue;
-        spin_[i] = std::fmod(spin_[i] + w->angularVelocity() * kRad2Deg * dt, 360.0f);
+        spin_[i] = wrap(spin_[i] + w->angularVelocity() * kRad2Deg * dt, 360.0f);
         float slip = fx ? std::sqrt(w->sidewaysSlip() * w->sidewaysSlip() + 0.4f * w->forwardSlip() * w->forwardSlip()) : 0;
         if (fx && w->grounded() && slip > 3.0f) {
             // Puffs per second grow with the slip; the carry keeps the rate steady at any frame rate.
