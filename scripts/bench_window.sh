@@ -35,6 +35,8 @@ run() {
   local memVerdict="meets"
   [ "$rss" -gt 130 ] && memVerdict="MISSES"
   printf '%-10s %s\n' "$label" "$frame"
+  # What the renderer chose (edges, the 3D view's scale or its steered range, shadows).
+  printf '%-10s %s\n' "" "$(grep -m1 'Renderer:' "$log" | sed 's/.*(software), //; s/.*(hardware), //')"
   printf '%-10s fps goal (16.7 ms at p99): %s; peak memory %s MB (goal 130): %s\n' "" "$verdict" "$rss" "$memVerdict"
 }
 

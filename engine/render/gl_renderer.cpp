@@ -412,9 +412,11 @@ bool GlRenderer::init() {
         software_ = software_ || rendererName.find(soft) != std::string::npos;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const RenderChoices choice = chooseRenderSettings(options_, software_);
+    const int cores = usableCpuCores();
+    const RenderChoices choice = chooseRenderSettings(options_, software_, cores);
     aa_ = choice.antialiasing;
     scale_ = choice.renderScale;
+    if (choice.dynamicScale) dynamic_.emplace(choice.minScale, choice.maxScale, choice.renderScale, 1.0f / 60.0f);
     shadowSize_ = choice.shadowMapSize;
     samples_ = aa_ == Antialiasing::Msaa ? std::min(4, std::max(0, static_cast<int>(maxSamples))) : 0;
     if (aa_ == Antialiasing::Msaa && samples_ < 2) {
@@ -422,7 +424,10 @@ bool GlRenderer::init() {
         aa_ = Antialiasing::Fxaa;
         samples_ = 0;
     }
-    if (aa_ == Antialiasing::Msaa) scale_ = 1;
+    if (aa_ == Antialiasing::Msaa) {
+        scale_ = 1;
+        dynamic_.reset();
+    }
     makeMaterialTextures();
     if (options_.shadows && !makeShadowMap()) log::warn("Renderer: no shadow map; drawing without shadows");
     GLint maxRenderbuffer = 0, maxViewport[2] = {0, 0};
@@ -435,8 +440,11 @@ bool GlRenderer::init() {
     }
     log::info("Renderer: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ", rendererName, " (",
               software_ ? "software" : "hardware", "), edges: ", antialiasingNames()[static_cast<std::size_t>(aa_)],
-              samples_ ? " x" + std::to_string(samples_) : std::string(), ", 3D at ", static_cast<int>(std::lround(scale_ * 100)),
-              " %, shadows ", shadowTex_ ? std::to_string(shadowSize_) : std::string("off"));
+              samples_ ? " x" + std::to_string(samples_) : std::string(), ", 3D at ", static_cast<int>(std::lround(scale_ * 100)), " %",
+              dynamic_ ? " (steered to hold 60 fps between " + std::to_string(std::lround(dynamic_->minScale() * 100)) + " and " +
+                             std::to_string(std::lround(dynamic_->maxScale() * 100)) + " %; " + std::to_string(cores) + " cores)"
+                       : std::string(),
+              ", shadows ", shadowTex_ ? std::to_string(shadowSize_) : std::string("off"));
     return true;
 }
 
@@ -562,7 +570,7 @@ void GlRenderer::releaseTargets() {
 
 bool GlRenderer::ensureTargets(int w, int h) {
     if (!offscreen_) return false;
-    if (w == targetW_ && h == targetH_ && readFbo_) return true;
+    if (w == targetW_ && h == targetH_ && sceneFbo_) return true;
     releaseTargets();
     auto renderbuffer = [](GLenum format, int samples, int w, int h) {
         GLuint rb = 0;
@@ -578,16 +586,21 @@ bool GlRenderer::ensureTargets(int w, int h) {
     // scale need it. When a kind of target cannot be made, the plainer one is tried.
     for (Antialiasing mode : {aa_, Antialiasing::None}) {
         const int samples = mode == Antialiasing::Msaa ? samples_ : 0;
-        const float scale = mode == Antialiasing::Msaa ? 1.0f : scale_;
+        // Sized for the largest scale the view may take; a steered view uses a share of it.
+        const float scale = mode == Antialiasing::Msaa ? 1.0f : dynamic_ ? dynamic_->maxScale() : scale_;
         const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
         const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-        color_ = renderbuffer(GL_RGBA8, 0, w, h);
-        glGenFramebuffers(1, &readFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool direct = mode == Antialiasing::None && (sw != w || sh != h || dynamic_);
+        bool complete = true;
+        if (!direct) {
+            color_ = renderbuffer(GL_RGBA8, 0, w, h);
+            glGenFramebuffers(1, &readFbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
         depthRb_ = renderbuffer(GL_DEPTH24_STENCIL8, samples, sw, sh);
-        if (mode == Antialiasing::None && sw == w && sh == h) {
+        if (mode == Antialiasing::None && !direct) {
             sceneFbo_ = readFbo_;
         } else {
             glGenFramebuffers(1, &sceneFbo_);
@@ -621,6 +634,7 @@ bool GlRenderer::ensureTargets(int w, int h) {
             targetH_ = h;
             sceneW_ = sw;
             sceneH_ = sh;
+            direct_ = direct;
             return true;
         }
         releaseTargets();
@@ -711,8 +725,36 @@ int GlRenderer::draw(const RenderFrame& frame) {
     const int w = frame.screen.width, h = frame.screen.height;
     if (w <= 0 || h <= 0) return 0;  // minimised
     ++frameNo_;
+    if (dynamic_) {
+        // The whole frame's wall time, from one draw to the next: updates, drawing and the swap.
+        const auto now = std::chrono::steady_clock::now();
+        if (lastDraw_.time_since_epoch().count() != 0)
+            scale_ = dynamic_->update(std::chrono::duration<float>(now - lastDraw_).count());
+        lastDraw_ = now;
+    }
     bool offscreen = ensureTargets(w, h);
-    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? sceneW_ : w, offscreen ? sceneH_ : h);
+    drawnW_ = sceneW_;
+    drawnH_ = sceneH_;
+    if (offscreen && dynamic_) {
+        drawnW_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * scale_)), 1, sceneW_);
+        drawnH_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * scale_)), 1, sceneH_);
+    }
+    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? drawnW_ : w, offscreen ? drawnH_ : h);
+    if (offscreen && direct_) {
+        // Stretched (filtered) straight onto the window, the UI over it; nothing to copy after.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        calls += drawUi(frame.ui, w, h);
+        lastUi_ = frame.ui;
+        frameW_ = w;
+        frameH_ = h;
+        hasFrame_ = true;
+        evictUnused();
+        if (GLenum err = glGetError(); err != GL_NO_ERROR) log::warn("Renderer: OpenGL error 0x", std::hex, err, " in a frame");
+        return calls;
+    }
     if (offscreen && sceneFbo_ != readFbo_) {
         if (aa_ == Antialiasing::Fxaa) {
             drawPost(w, h);
@@ -725,7 +767,7 @@ int GlRenderer::draw(const RenderFrame& frame) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? readFbo_ : 0);
-    calls += drawUi(frame);
+    calls += drawUi(frame.ui, w, h);
 
     if (offscreen) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
@@ -1030,16 +1072,16 @@ void GlRenderer::drawPost(int w, int h) {
     glBindVertexArray(0);
 }
 
-int GlRenderer::drawUi(const RenderFrame& frame) {
-    const auto& batches = frame.ui.batches();
+int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
+    const auto& batches = ui.batches();
     if (batches.empty()) return 0;
-    glViewport(0, 0, frame.screen.width, frame.screen.height);
+    glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_.id);
-    glUniform2f(ui_.screen, static_cast<float>(frame.screen.width), static_cast<float>(frame.screen.height));
+    glUniform2f(ui_.screen, static_cast<float>(screenW), static_cast<float>(screenH));
     glUniform1i(ui_.atlas, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
@@ -1108,6 +1150,32 @@ bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     if (!hasFrame_) return false;
     width = frameW_;
     height = frameH_;
+    if (offscreen_ && direct_) {
+        // The window's buffer is gone after the swap: the same picture again, from the scene
+        // target (untouched since) and the UI list kept, into a target made for it.
+        GLuint fbo = 0, rb = 0;
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+            glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            drawUi(lastUi_, width, height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            ok = readBack(width, height, rgba);
+        } else {
+            log::error("Renderer: no target of ", width, "x", height, " to read the frame into (out of memory?)");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &rb);
+        return ok;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
     bool ok = readBack(width, height, rgba);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1134,7 +1202,7 @@ bool GlRenderer::renderToImage(const RenderFrame& frame, std::vector<std::uint8_
     if (ok) {
         drawInto(frame, fbo, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        drawUi(frame);
+        drawUi(frame.ui, w, h);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         ok = readBack(w, h, rgba);
     } else {

@@ -6,15 +6,19 @@
 // camera view the sky, the solid meshes, the see-through ones and the particles; then the edge
 // smoothing (FXAA resolve pass or multisample resolve) into the finished target, the UI over it
 // (so text is never blurred), and a copy to the window. Screenshots read the finished target, so
-// they work at any time after a frame, before or after the swap.
+// they work at any time after a frame, before or after the swap. A scaled view without smoothing
+// is stretched straight onto the window instead, and a screenshot composes it again.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "engine/render/renderer.hpp"
+#include "engine/render/resolution_controller.hpp"
 
 namespace eng {
 
@@ -35,7 +39,9 @@ public:
     Antialiasing antialiasing() const { return aa_; }
     int samples() const { return samples_; }
     // The 3D view's share of the window's resolution (1 with multisampling) and the shadow map's side.
+    // With dynamic resolution, the scale the last frame was drawn at.
     float renderScale() const { return scale_; }
+    bool dynamicScale() const { return dynamic_.has_value(); }
     int shadowMapSize() const { return shadowTex_ ? shadowSize_ : 0; }
     bool saveScreenshot(const std::string& path) override;
     bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
@@ -105,7 +111,7 @@ private:
     void drawPost(int w, int h);
     // Reads the bound read framebuffer's w x h pixels into top-first opaque RGBA rows.
     bool readBack(int w, int h, std::vector<std::uint8_t>& rgba);
-    int drawUi(const RenderFrame& frame);
+    int drawUi(const UiDrawList& ui, int screenW, int screenH);
     void evictUnused();
 
     RenderOptions options_;
@@ -128,8 +134,17 @@ private:
     bool shadowValid_ = false;
     float shadowMat_[16] = {};
     // Targets: sceneFbo_ is drawn into (multisampled, or a texture the FXAA pass reads, or the
-    // finished target itself); readFbo_ holds the finished frame, UI included.
+    // finished target itself); readFbo_ holds the finished frame, UI included. Drawing at a
+    // reduced scale without smoothing (direct_) there is no finished target: the scene is
+    // stretched onto the window and the UI drawn there, saving a full-screen copy a frame
+    // (on a software rasteriser a copy costs as much as a sixth of the frame); screenshots then
+    // compose the same picture again from the scene target and the kept UI list.
     unsigned sceneFbo_ = 0, readFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, depthRb_ = 0, color_ = 0;
+    bool direct_ = false;
+    UiDrawList lastUi_;
+    int drawnW_ = 0, drawnH_ = 0;  // the share of the scene target the last frame used
+    std::optional<ResolutionController> dynamic_;
+    std::chrono::steady_clock::time_point lastDraw_{};
     bool offscreen_ = true;
     int samples_ = 0;
     int maxTarget_ = 0;

@@ -1,6 +1,11 @@
 #include "engine/render/renderer.hpp"
 
 #include <algorithm>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
@@ -27,16 +32,32 @@ const std::vector<std::string>& antialiasingNames() {
     return names;
 }
 
-RenderChoices chooseRenderSettings(const RenderOptions& o, bool software) {
+int usableCpuCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+RenderChoices chooseRenderSettings(const RenderOptions& o, bool software, int cores) {
     RenderChoices c;
     // On a software rasteriser every full-screen pass costs whole milliseconds (FXAA's nine
     // filtered reads a pixel about as much as shading the scene), so it draws plain edges there.
     c.antialiasing = o.antialiasing != Antialiasing::Auto ? o.antialiasing : software ? Antialiasing::None : Antialiasing::Msaa;
     // Nearly all of a software frame is the fragment shader (measured: four fifths of the CPU
     // time in llvmpipe's shader code), so its cost follows the pixels shaded: three quarters of
-    // the resolution shades 56 % of them. A GPU keeps the full resolution.
-    float scale = o.renderScale > 0 ? o.renderScale : software ? 0.75f : 1.0f;
+    // the resolution shades 56 % of them, a half 25 %. Left to the renderer, a software one
+    // starts from what its cores can shade (measured at 1280x720: 0.75 holds 60 fps on many
+    // cores, two need about 0.5) and then steers by the frame time; at most 0.75, so its targets
+    // stay small. A GPU keeps the full resolution.
+    const bool steer = software && o.renderScale <= 0 && c.antialiasing == Antialiasing::None;
+    float scale = o.renderScale > 0 ? o.renderScale : !software ? 1.0f : cores >= 6 ? 0.75f : cores >= 4 ? 0.625f : 0.5f;
     c.renderScale = c.antialiasing == Antialiasing::Msaa ? 1.0f : std::clamp(scale, 0.5f, 1.0f);
+    c.dynamicScale = steer;
+    c.minScale = steer ? 0.5f : c.renderScale;
+    c.maxScale = steer ? 0.75f : c.renderScale;
     // Softer sun shadows on a software rasteriser: a quarter of the texels to clear and fill.
     int size = o.shadowMapSize > 0 ? o.shadowMapSize : software ? 512 : 1024;
     c.shadowMapSize = std::clamp(size, 256, 4096);

@@ -25,18 +25,26 @@ struct RenderOptions {
     bool shadows = true;
     int shadowMapSize = 0;  // texels a side, 0: chosen by renderer; the map covers about 80 m around the view
     // The 3D view's resolution as a share of the window's (the UI is always drawn at full size).
-    // 0: chosen by renderer (lower on a software rasteriser, where every pixel is shaded on the
-    // CPU; 1 on a GPU). Ignored with multisampling.
+    // 0: chosen by renderer (on a software rasteriser, where every pixel is shaded on the CPU,
+    // lower and steered by the frame time; 1 on a GPU). A number is kept as given, so tests and
+    // screenshots stay the same run to run. Ignored with multisampling.
     float renderScale = 0;
 };
 
 // What a back end draws with, resolved from the options for a rasteriser of the given kind.
 struct RenderChoices {
     Antialiasing antialiasing = Antialiasing::Msaa;  // never Auto
-    float renderScale = 1;                           // 0.5 .. 1; 1 with multisampling
+    float renderScale = 1;                           // 0.5 .. 1; 1 with multisampling; where dynamic, the start
+    // Dynamic resolution (software rasteriser, scale left to the renderer): the scale moves
+    // between minScale and maxScale to hold the frame time (ResolutionController).
+    bool dynamicScale = false;
+    float minScale = 1, maxScale = 1;
     int shadowMapSize = 1024;
 };
-RenderChoices chooseRenderSettings(const RenderOptions& options, bool softwareRasteriser);
+// `cores`: the CPU cores the process may run on (a software rasteriser's speed follows them).
+RenderChoices chooseRenderSettings(const RenderOptions& options, bool softwareRasteriser, int cores = 0);
+// The CPU cores this process may run on (its affinity mask, as `taskset` sets it); at least 1.
+int usableCpuCores();
 
 struct RenderStats {
     std::int64_t frames = 0;          // frames drawn since the renderer was made

@@ -2,7 +2,11 @@
 // take part, their order, and the UI batches on top.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/log.hpp"
+#include "engine/render/resolution_controller.hpp"
 #include "render_support.hpp"
 
 using namespace eng;
@@ -166,20 +170,32 @@ TEST(RenderChoices, ASoftwareRasteriserShadesFewerPixelsAndAGpuKeepsTheFullLook)
     EXPECT_EQ(gpu.antialiasing, Antialiasing::Msaa);
     EXPECT_EQ(gpu.renderScale, 1.0f);
     EXPECT_EQ(gpu.shadowMapSize, 1024);
+    EXPECT_FALSE(gpu.dynamicScale);
     const RenderChoices cpu = chooseRenderSettings(RenderOptions{}, true);
     EXPECT_EQ(cpu.antialiasing, Antialiasing::None);
     EXPECT_LT(cpu.renderScale, 1.0f);
     EXPECT_GE(cpu.renderScale, 0.5f);
     EXPECT_LT(cpu.shadowMapSize, 1024);
+    // Left to the renderer, a software one starts lower on fewer cores and steers from there.
+    const RenderChoices two = chooseRenderSettings(RenderOptions{}, true, 2);
+    const RenderChoices many = chooseRenderSettings(RenderOptions{}, true, 16);
+    EXPECT_LT(two.renderScale, many.renderScale);
+    for (const RenderChoices& c : {two, many}) {
+        EXPECT_TRUE(c.dynamicScale);
+        EXPECT_GE(c.renderScale, c.minScale);
+        EXPECT_LE(c.renderScale, c.maxScale);
+        EXPECT_GE(c.minScale, 0.5f);
+    }
 
     // The settings win over the renderer's choice, within bounds.
     RenderOptions asked;
     asked.renderScale = 1;
     asked.shadowMapSize = 1024;
     asked.antialiasing = Antialiasing::Fxaa;
-    const RenderChoices full = chooseRenderSettings(asked, true);
+    const RenderChoices full = chooseRenderSettings(asked, true, 2);
     EXPECT_EQ(full.antialiasing, Antialiasing::Fxaa);
     EXPECT_EQ(full.renderScale, 1.0f);
+    EXPECT_FALSE(full.dynamicScale) << "a scale given is kept, so pictures are the same every run";
     EXPECT_EQ(full.shadowMapSize, 1024);
     asked.renderScale = 0.1f;
     asked.antialiasing = Antialiasing::None;
@@ -187,4 +203,50 @@ TEST(RenderChoices, ASoftwareRasteriserShadesFewerPixelsAndAGpuKeepsTheFullLook)
     // Multisampling resolves at the window's size, so it draws the 3D view at full resolution.
     asked.antialiasing = Antialiasing::Msaa;
     EXPECT_EQ(chooseRenderSettings(asked, true).renderScale, 1.0f);
+}
+
+TEST(ResolutionController, HoldsTheBudgetByScaleAndSettles) {
+    const float budget = 1.0f / 60;
+    // Frame time of a frame shaded at scale s: a fixed part and one that goes with the pixels.
+    auto frameAt = [](float s, float fixed, float perPixel) { return fixed + perPixel * s * s; };
+    struct Case {
+        const char* what;
+        float fixed, perPixel, start;
+        float lowest, highest;  // where it must settle
+    } cases[] = {
+        {"too slow at the start: comes down until it fits", 0.004f, 0.030f, 0.75f, 0.5f, 0.62f},
+        {"fast machine: climbs to the top", 0.002f, 0.008f, 0.5f, 0.75f, 0.75f},
+        {"hopeless: rests at the floor, never below", 0.030f, 0.030f, 0.75f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        ResolutionController rc(0.5f, 0.75f, c.start, budget);
+        float s = rc.scale();
+        for (int i = 0; i < 600; ++i) s = rc.update(frameAt(s, c.fixed, c.perPixel));
+        EXPECT_GE(s, c.lowest) << c.what;
+        EXPECT_LE(s, c.highest) << c.what;
+        // Settled: no more changes once it has found its scale.
+        int changes = 0;
+        for (int i = 0; i < 300; ++i) {
+            float next = rc.update(frameAt(s, c.fixed, c.perPixel));
+            changes += next != s;
+            s = next;
+        }
+        EXPECT_EQ(changes, 0) << c.what;
+        if (c.perPixel > 0.02f && c.fixed < 0.01f) {
+            EXPECT_LE(frameAt(s, c.fixed, c.perPixel), budget) << c.what;
+        }
+    }
+}
+
+TEST(ResolutionController, IgnoresNonsenseAndOneHitchDoesNotCrushTheView) {
+    ResolutionController rc(0.5f, 0.75f, 0.75f, 1.0f / 60);
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) EXPECT_EQ(rc.update(bad), 0.75f);
+    // One 2-second stall (loading) among steady fast frames moves the scale by a step at most.
+    rc.update(2.0f);
+    float s = 0.75f;
+    for (int i = 0; i < 9; ++i) s = rc.update(0.008f);
+    EXPECT_GE(s, 0.75f - 2 * ResolutionController::kStep);
+    // Scales are whole steps.
+    float steps = s / ResolutionController::kStep;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f);
 }
