@@ -45,6 +45,17 @@ public:
     // The canonical form of a key name (lower case, aliases resolved).
     static std::string keyName(std::string_view name);
 
+    // A key resolved once, for readers that ask every frame: every spelling of one key gives the
+    // same code, and a code stays valid for the whole process (reset() keeps it).
+    struct KeyCode {
+        int index = -1;
+        bool operator==(const KeyCode&) const = default;
+    };
+    static KeyCode keyCode(std::string_view name);
+    static bool getKey(KeyCode key);
+    static bool getKeyDown(KeyCode key);
+    static bool getKeyUp(KeyCode key);
+
     // ---- mouse (buttons 0 left, 1 right, 2 middle) ----
     static Vec2 mousePosition();
     static void setMousePosition(Vec2 pixels);

@@ -59,6 +59,23 @@ TEST_F(InputTest, KeyEdgesLastExactlyOneFrame) {
         frames(1);
     }
     EXPECT_FALSE(Input::anyKey());
+    // A key code stands for every spelling of its key, reads as the name does and outlives reset().
+    Input::KeyCode space = Input::keyCode("Spacebar");
+    EXPECT_EQ(space, Input::keyCode(" space"));
+    EXPECT_NE(space, Input::keyCode("return"));
+    Input::reset();
+    EXPECT_EQ(space, Input::keyCode("SPACE"));
+    Input::setKeyHeld("space", true);
+    Input::pressKey("b");
+    Input::pressKey("a");
+    frames(1);
+    EXPECT_TRUE(Input::getKeyDown(space));
+    EXPECT_TRUE(Input::getKey(space));
+    EXPECT_EQ(Input::keysDown(), (std::vector<std::string>{"a", "b", "space"})) << "in name order";
+    Input::setKeyHeld("space", false);
+    frames(1);
+    EXPECT_TRUE(Input::getKeyUp(space));
+    EXPECT_FALSE(Input::getKey(space));
     // Mouse buttons have the same edges but are not keys.
     Input::setMouseButtonHeld(0, true);
     frames(1);
