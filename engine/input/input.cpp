@@ -26,11 +26,13 @@ struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using NameMap = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+template <class V = int>
+using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 struct KeyTable {
     std::vector<std::string> names;  // canonical name by code
-    NameMap byName;                  // canonical name -> code
-    NameMap bySpelling;              // the name as asked -> code
+    std::vector<bool> mouse;         // by code: a mouse button, not a key
+    NameMap<> byName;                  // canonical name -> code
+    NameMap<> bySpelling;              // the name as asked -> code
 };
 KeyTable& keyTable() {
     static KeyTable t;
@@ -47,6 +49,7 @@ int codeOf(std::string_view spelled) {
     } else {
         code = static_cast<int>(t.names.size());
         t.names.push_back(canonical);
+        t.mouse.push_back(canonical.rfind("mouse ", 0) == 0);
         t.byName.emplace(std::move(canonical), code);
     }
     t.bySpelling.emplace(std::string(spelled), code);
@@ -62,7 +65,7 @@ int mouseCode(int button) {
     }();
     return codes[static_cast<std::size_t>(button)];
 }
-bool isMouse(int code) { return keyTable().names[static_cast<std::size_t>(code)].rfind("mouse ", 0) == 0; }
+bool isMouse(int code) { return keyTable().mouse[static_cast<std::size_t>(code)]; }
 
 enum KeyFlag : std::uint8_t {
     kHeld = 1,  // held now
@@ -73,7 +76,9 @@ enum KeyFlag : std::uint8_t {
 
 struct InputState {
     std::vector<std::uint8_t> keys;  // KeyFlags by key code
-    int downCount = 0;               // keys with kDown
+    int downCount = 0;               // keys and buttons with kDown
+    int keysHeld = 0;                // keys (not buttons) with kDown
+    int keysWentDown = 0;            // keys (not buttons) with kDown but not kPrev
     Vec2 mouse;
     std::vector<Touch> touches;
     std::vector<TouchEvent> pending;
@@ -82,7 +87,7 @@ struct InputState {
     bool emulate = false;
     std::vector<int> keyLeft{codeOf("left")}, keyRight{codeOf("right")}, keyForward{codeOf("up")},
         keyBack{codeOf("down")};
-    std::map<std::string, float, std::less<>> axes;
+    NameMap<float> axes;  // by name, as given
 
     std::uint8_t flags(int code) const {
         return code >= 0 && static_cast<std::size_t>(code) < keys.size() ? keys[static_cast<std::size_t>(code)] : 0;
@@ -133,7 +138,6 @@ Touch* findTouch(int id) {
 }
 
 bool isDown(int code) { return st().flags(code) & kDown; }
-bool wasDown(int code) { return st().flags(code) & kPrev; }
 
 float approach(float cur, float target, float maxDelta) { return moveTowards(cur, target, maxDelta); }
 
@@ -164,28 +168,27 @@ std::string Input::keyName(std::string_view name) {
 Input::KeyCode Input::keyCode(std::string_view name) { return KeyCode{codeOf(name)}; }
 
 bool Input::getKey(KeyCode key) { return isDown(key.index); }
-bool Input::getKeyDown(KeyCode key) { return isDown(key.index) && !wasDown(key.index); }
-bool Input::getKeyUp(KeyCode key) { return !isDown(key.index) && wasDown(key.index); }
+bool Input::getKeyDown(KeyCode key) { return (st().flags(key.index) & (kDown | kPrev)) == kDown; }
+bool Input::getKeyUp(KeyCode key) { return (st().flags(key.index) & (kDown | kPrev)) == kPrev; }
 
 bool Input::getKey(std::string_view name) {
     if (st().downCount == 0) return false;  // the usual answer, without looking the name up
     return getKey(keyCode(name));
 }
-bool Input::getKeyDown(std::string_view name) { return getKeyDown(keyCode(name)); }
+bool Input::getKeyDown(std::string_view name) {
+    if (st().downCount == 0) return false;
+    return getKeyDown(keyCode(name));
+}
 bool Input::getKeyUp(std::string_view name) { return getKeyUp(keyCode(name)); }
 
-bool Input::anyKey() {
+bool Input::anyKey() { return st().keysHeld > 0; }
+bool Input::anyKeyDown() { return st().keysWentDown > 0; }
+
+bool Input::getAnyKey(std::span<const KeyCode> keys) {
     const InputState& s = st();
     if (s.downCount == 0) return false;
-    for (std::size_t c = 0; c < s.keys.size(); ++c)
-        if ((s.keys[c] & kDown) && !isMouse(static_cast<int>(c))) return true;
-    return false;
-}
-bool Input::anyKeyDown() {
-    const InputState& s = st();
-    if (s.downCount == 0) return false;
-    for (std::size_t c = 0; c < s.keys.size(); ++c)
-        if ((s.keys[c] & (kDown | kPrev)) == kDown && !isMouse(static_cast<int>(c))) return true;
+    for (KeyCode k : keys)
+        if (s.flags(k.index) & kDown) return true;
     return false;
 }
 
@@ -221,10 +224,10 @@ Vec2 Input::mousePosition() { return st().mouse; }
 void Input::setMousePosition(Vec2 pixels) { st().mouse = pixels; }
 bool Input::getMouseButton(int button) { return validButton(button) && isDown(mouseCode(button)); }
 bool Input::getMouseButtonDown(int button) {
-    return validButton(button) && isDown(mouseCode(button)) && !wasDown(mouseCode(button));
+    return validButton(button) && getKeyDown(KeyCode{mouseCode(button)});
 }
 bool Input::getMouseButtonUp(int button) {
-    return validButton(button) && !isDown(mouseCode(button)) && wasDown(mouseCode(button));
+    return validButton(button) && getKeyUp(KeyCode{mouseCode(button)});
 }
 void Input::setMouseButtonHeld(int button, bool held) {
     if (!validButton(button)) return;
@@ -285,11 +288,17 @@ void Input::setEmulationKeyLists(std::vector<std::string> left, std::vector<std:
 void Input::advanceFrame(double realDt) {
     InputState& s = st();
     // Keys and buttons.
-    s.downCount = 0;
-    for (std::uint8_t& f : s.keys) {
+    s.downCount = s.keysHeld = s.keysWentDown = 0;
+    for (std::size_t c = 0; c < s.keys.size(); ++c) {
+        std::uint8_t& f = s.keys[c];
         bool down = f & (kHeld | kTap);
-        f = static_cast<std::uint8_t>((f & kHeld) | ((f & kDown) ? kPrev : 0) | (down ? kDown : 0));
+        bool was = f & kDown;
+        f = static_cast<std::uint8_t>((f & kHeld) | (was ? kPrev : 0) | (down ? kDown : 0));
         s.downCount += down;
+        if (down && !isMouse(static_cast<int>(c))) {
+            ++s.keysHeld;
+            s.keysWentDown += !was;
+        }
     }
 
     // Touches: last frame's ended fingers go, the rest settle, then the queued events apply. A
@@ -365,12 +374,16 @@ void Input::advanceFrame(double realDt) {
 void Input::reset() { st() = InputState{}; }
 
 float Input::getAxis(std::string_view name) {
-    auto it = st().axes.find(name);
-    return it == st().axes.end() ? 0.0f : it->second;
+    const NameMap<float>& axes = st().axes;
+    auto it = axes.find(name);
+    return it == axes.end() ? 0.0f : it->second;
 }
 
 void Input::setAxis(std::string_view name, float value) {
-    st().axes[std::string(name)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    NameMap<float>& axes = st().axes;
+    if (auto it = axes.find(name); it != axes.end()) it->second = v;
+    else axes.emplace(std::string(name), v);
 }
 
 InputSystem& InputSystem::ensure(Engine& engine) {

@@ -6,6 +6,7 @@
 //
 // Positions are screen pixels with the origin at the lower-left corner and y up, the same space
 // the UI hit-tests in; the platform flips its window coordinates when it feeds them in.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     static bool getKey(KeyCode key);
     static bool getKeyDown(KeyCode key);
     static bool getKeyUp(KeyCode key);
+    // True when any of the keys is held this frame.
+    static bool getAnyKey(std::span<const KeyCode> keys);
 
     // ---- mouse (buttons 0 left, 1 right, 2 middle) ----
     static Vec2 mousePosition();

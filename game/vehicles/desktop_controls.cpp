@@ -32,9 +32,7 @@ bool held(eng::DriveAction a) {
         r.codes.clear();
         for (const std::string& k : names) r.codes.push_back(Input::keyCode(k));
     }
-    for (Input::KeyCode k : r.codes)
-        if (Input::getKey(k)) return true;
-    return false;
+    return Input::getAnyKey(r.codes);
 }
 
 template <std::size_t N>

@@ -72,6 +72,11 @@ TEST_F(InputTest, KeyEdgesLastExactlyOneFrame) {
     EXPECT_TRUE(Input::getKeyDown(space));
     EXPECT_TRUE(Input::getKey(space));
     EXPECT_EQ(Input::keysDown(), (std::vector<std::string>{"a", "b", "space"})) << "in name order";
+    frames(1);
+    EXPECT_TRUE(Input::anyKey()) << "space is still held";
+    EXPECT_FALSE(Input::anyKeyDown()) << "but went down a frame ago";
+    EXPECT_TRUE(Input::getAnyKey(std::vector{Input::keyCode("x"), space}));
+    EXPECT_FALSE(Input::getAnyKey(std::vector{Input::keyCode("a"), Input::keyCode("b")})) << "taps are over";
     Input::setKeyHeld("space", false);
     frames(1);
     EXPECT_TRUE(Input::getKeyUp(space));
