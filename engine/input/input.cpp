@@ -102,10 +102,14 @@ struct InputState {
     }
 };
 
+// The engine last seen to have its input system, cleared when that system goes with its engine,
+// so the many reads of a frame need not ask the engine again.
+Engine* g_inputEngine = nullptr;
+
 InputState& st() {
     static InputState s;
     // Whoever touches input first makes sure the running engine advances it every frame.
-    if (Engine* e = Engine::currentPtr()) InputSystem::ensure(*e);
+    if (Engine* e = Engine::currentPtr(); e && e != g_inputEngine) InputSystem::ensure(*e);
     return s;
 }
 
@@ -387,11 +391,16 @@ void Input::setAxis(std::string_view name, float value) {
 }
 
 InputSystem& InputSystem::ensure(Engine& engine) {
-    // One process-wide system: input is process-wide, and a system that outlives an engine holds
-    // nothing of it. Adding it to an engine twice is a no-op.
-    static InputSystem system;
-    engine.addSystem(&system);
+    // Each engine owns its own, so it goes with the engine; input itself is process-wide, and every
+    // engine's system advances the same state.
+    InputSystem& system = engine.ensureSystem<InputSystem>();
+    system.engine_ = &engine;
+    g_inputEngine = &engine;
     return system;
+}
+
+InputSystem::~InputSystem() {
+    if (g_inputEngine == engine_) g_inputEngine = nullptr;
 }
 
 void InputSystem::beginFrame(double realDt) { Input::advanceFrame(realDt); }

@@ -204,3 +204,18 @@ TEST_F(InputTest, ScreenOrientationAndAllowedRotationsAreKept) {
     Screen::reset();
     EXPECT_TRUE(Screen::autorotate(ScreenOrientation::LandscapeLeft));
 }
+
+TEST(InputEngines, EveryNewEngineAdvancesInputEvenAtAGoneOnesAddress) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Input::reset();
+        Engine engine;  // the same stack slot each round
+        EXPECT_FALSE(Input::getKey("q")) << "a read first registers input with this engine";
+        Input::pressKey("q");
+        engine.step(1.0 / 60);
+        EXPECT_TRUE(Input::getKeyDown("q"));
+        engine.step(1.0 / 60);
+        EXPECT_TRUE(Input::getKeyUp("q")) << "advanced once a frame, not twice";
+    }
+    Input::reset();
+}
