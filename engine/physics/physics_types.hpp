@@ -56,6 +56,10 @@ struct RaycastQuery {
     LayerMask layerMask = kAllLayers;
     bool hitTriggers = false;
     const Rigidbody* ignoreBody = nullptr;  // skip every collider of this body (a car's own wheels' rays)
+    // Between steps a query first brings in transforms moved since the last sync. False: the world
+    // as the last step or query left it, for many queries that tolerate a step-old pose while
+    // scripts keep moving objects between them (each would otherwise sync the whole world).
+    bool syncFirst = true;
 };
 
 struct ContactPoint {

@@ -73,6 +73,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    // Only moving objects need their boxes refreshed each step; sync updates anything a script
+    // moves.
+    world->setForceUpdateAllAabbs(false);
     fixedDt = e.time().fixedDeltaTime > 0 ? e.time().fixedDeltaTime : 0.02f;
 }
 
@@ -492,8 +495,14 @@ void PhysicsWorld::Impl::sync() {
                 rescaled = true;
                 break;
             }
-            bp.compound->updateChildTransform(c->childIndex, childLocalTransform(bp, *c->collider), true);
             c->stamp = cs;
+            // A body moved as a whole restamps its children without moving them on it.
+            btTransform local = childLocalTransform(bp, *c->collider);
+            const btTransform& was = bp.compound->getChildTransform(c->childIndex);
+            if ((local.getOrigin() - was.getOrigin()).length2() < 1e-10f &&
+                std::fabs(local.getRotation().dot(was.getRotation())) > 1.0f - 1e-7f)
+                continue;
+            bp.compound->updateChildTransform(c->childIndex, local, true);
             moved = true;
         }
         if (rescaled) {

@@ -208,7 +208,7 @@ bool PhysicsWorld::raycast(const RaycastQuery& q, RaycastHit& hit) {
     Ray ray;
     if (!rayOf(q, ray)) return false;
     // Between steps, bring moved transforms in first (nothing to do when none was written).
-    if (!stepping_) {
+    if (!stepping_ && q.syncFirst) {
         if (impl_->transformClock() != impl_->syncedAt) impl_->sync();
     }
     Candidates cb(q, ray);

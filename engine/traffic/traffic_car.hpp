@@ -3,7 +3,14 @@
 // and slows for what is ahead (another traffic car on the lane, or anything its forward sensor
 // ray meets, the player's car included). Knocked off its lane (too far from it, or tipped over)
 // it gives up and waits to be recycled.
+//
+// Level of detail: a car its spawner marks as far from the focus of play (setFar) stops running
+// the car model once it has settled on its lane: its body turns kinematic and it moves along the
+// lane at its driver's speed, keeping its ride height and lane order, so the cars behind still
+// queue on it. Marked near again, or hit by anything, it is a full car once more, moving on at the
+// same place and velocity. A hit car stays fully simulated until it is placed anew.
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 
 namespace eng {
@@ -30,6 +37,12 @@ public:
     float gapAhead() const { return gap_; }  // m to what is ahead, or sensorLength
     bool wrecked() const { return wrecked_; }
     bool finished() const { return finished_; }  // reached the end of an open lane
+    // Following its lane without the car model (see above).
+    bool reduced() const { return reduced_; }
+    bool far() const { return far_; }
+    void setFar(bool far) { far_ = far; }
+    // Its velocity as the drivers behind read it.
+    Vec3 velocity() const;
 
     // Puts the car on its lane at distance s, facing along it and moving at `speed`.
     void place(Lane& l, float s, float speed);
@@ -39,10 +52,21 @@ public:
     VehicleController* vehicle() const;
     Rigidbody* body() const;
     void onEnable() override;
+    void onDisable() override;
+    void onCollisionEnter(Collision& c) override;
     void fixedUpdate() override;
 
 private:
     float cruise() const;
+    // The speed the car may go: its own, less what the car ahead (and the sensor, when asked)
+    // allows.
+    float allowedSpeed(float speed, bool sense);
+    bool settled() const;
+    void enterReduced();
+    void leaveReduced();
+    void stepReduced();
+    // Heading along the lane at s: the chord over a car length, so corners turn smoothly.
+    Vec3 laneHeading(float s) const;
     Ref<TrafficSpawner> spawner_;
     mutable Ref<VehicleController> vehicle_;
     mutable Ref<Rigidbody> body_;
@@ -56,6 +80,13 @@ private:
     bool wrecked_ = false;
     bool finished_ = false;
     bool placed_ = false;
+    bool far_ = false;
+    bool reduced_ = false;
+    bool hit_ = false;
+    // While reduced: speed along the lane and where the car sits across it.
+    float reducedSpeed_ = 0;
+    float rideHeight_ = 0;
+    float lateral_ = 0;
 };
 
 }  // namespace eng

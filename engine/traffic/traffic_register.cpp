@@ -38,7 +38,9 @@ void registerTrafficTypes() {
         .field("spacing", &TrafficSpawner::spacing)
         .field("spawnHeight", &TrafficSpawner::spawnHeight)
         .field("spawnsPerStep", &TrafficSpawner::spawnsPerStep)
-        .field("seed", &TrafficSpawner::seed);
+        .field("seed", &TrafficSpawner::seed)
+        .field("fullPhysicsRadius", &TrafficSpawner::fullPhysicsRadius)
+        .field("detailMargin", &TrafficSpawner::detailMargin);
 }
 
 }  // namespace eng

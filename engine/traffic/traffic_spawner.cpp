@@ -187,7 +187,41 @@ bool TrafficSpawner::trySpawn(const std::vector<Lane*>& ls, const Vec3& centre) 
     return true;
 }
 
+namespace {
+constexpr int kFocusRefreshSteps = 25;  // half a second at the default step
+}  // namespace
+
+void TrafficSpawner::updateDetail() {
+    if (focusClock_-- <= 0) {
+        focusClock_ = kFocusRefreshSteps - 1;
+        focus_.clear();
+        for (VehicleController* v : Engine::current().findObjectsOfType<VehicleController>())
+            if (!v->gameObject().getComponent<TrafficCar>()) focus_.emplace_back(v);
+    }
+    std::vector<Vec3> points;
+    for (auto& f : focus_)
+        if (Component* c = f.get(); c && c->isActiveAndEnabled()) points.push_back(c->transform().position());
+    float nearR = std::max(0.0f, fullPhysicsRadius);
+    float farR = nearR + std::max(0.0f, detailMargin);
+    for (auto& c : cars_) {
+        TrafficCar* t = c.get();
+        if (!t || !t->gameObject().activeSelf()) continue;
+        if (points.empty() || nearR <= 0) {
+            t->setFar(false);
+            continue;
+        }
+        Vec3 p = t->transform().position();
+        float best = 1e30f;
+        for (const Vec3& f : points) best = std::min(best, (p - f).sqrLength());
+        if (best < nearR * nearR)
+            t->setFar(false);
+        else if (best > farR * farR)
+            t->setFar(true);
+    }
+}
+
 void TrafficSpawner::fixedUpdate() {
+    updateDetail();
     Vec3 centre = followPoint();
     // Drop the far, the finished and the wrecks out of range.
     for (auto& c : cars_) {

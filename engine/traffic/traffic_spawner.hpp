@@ -5,6 +5,12 @@
 // further than despawnRadius, at the end of an open lane, or knocked out and out of range are
 // switched off and reused for the next spawn. The point is the spawner's parent object when it
 // has one (parent it to the player's car to keep traffic around the player), else the spawner.
+//
+// Level of detail: the focus of play is every car that traffic does not drive (the player's car,
+// chase cars). A traffic car further than fullPhysicsRadius + detailMargin from all of them
+// follows its lane without the car model (see TrafficCar); within fullPhysicsRadius it is a full
+// car again. The margin keeps a car at the edge from switching back and forth. With no focus car
+// in the world, or a radius of 0, every car is fully simulated.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +38,8 @@ public:
     float spawnHeight = 1;   // above the lane, so the car settles onto its wheels
     int spawnsPerStep = 2;
     int seed = 12345;
+    float fullPhysicsRadius = 60;  // m from the nearest focus car; 0: always full cars
+    float detailMargin = 15;       // m further out before a car is reduced
 
     Vec3 followPoint() const;
     int activeCount() const;
@@ -55,6 +63,10 @@ private:
     void recycle(TrafficCar& car);
     std::vector<Ref<TrafficCar>> cars_;  // every car made, in order
     std::uint32_t rng_ = 1;
+    void updateDetail();
+    // The cars that are not traffic, looked for again every few steps.
+    std::vector<Ref<Component>> focus_;
+    int focusClock_ = 0;
 
     // The active cars of each lane sorted by their distance along it as of the last rebuild
     // (once a physics step: a car moves well under a metre a step).

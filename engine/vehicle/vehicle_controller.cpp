@@ -101,6 +101,7 @@ void VehicleController::prePhysicsStep(float dt) {
     s.velocity = rb->velocity();
     s.localVelocity = rot.inverse() * s.velocity;
     s.speed = s.velocity.length();
+    s.centreOfMass = rb->worldCenterOfMass();
     s.steer = steer_;
     float forwardSpeed = s.localVelocity.z;
 
@@ -197,6 +198,10 @@ void VehicleController::prePhysicsStep(float dt) {
             float b = brake * wh->brakeTorque + ebrake_ * wh->handbrakeTorque;
             wh->simulateTyre(s, t, b);
         }
+    if (s.force.sqrLength() > 0 || s.torque.sqrLength() > 0) {
+        rb->addForce(s.force);
+        rb->addTorque(s.torque);
+    }
     grounded_ = s.grounded;
     reversing = grounded_ > 0 && forwardSpeed < -kReversingSpeed;
 

@@ -27,6 +27,14 @@ struct VehicleStep {
     bool reverseMode = false; // driving backwards on the brake pedal
     float totalLoad = 0;      // sum of the grounded wheels' suspension forces
     int grounded = 0;         // wheels on the ground after the suspension pass
+    // The wheels' pushes on the body, summed and applied once after the last wheel: the body's
+    // velocities do not change within the pass, so this is the same as pushing at each contact.
+    Vec3 centreOfMass;        // of the body, world space
+    Vec3 force, torque;
+    void push(const Vec3& f, const Vec3& at) {
+        force += f;
+        torque += cross(at - centreOfMass, f);
+    }
 };
 
 }  // namespace eng

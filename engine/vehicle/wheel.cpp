@@ -46,6 +46,13 @@ void Wheel::resetState() {
     groundBody_.reset();
 }
 
+void Wheel::roll(float groundSpeed, float dt) {
+    omega_ = groundSpeed / std::max(0.05f, radius);
+    feedbackRpm_ = rpm();
+    forwardSlip_ = sidewaysSlip_ = 0;
+    spin_ = std::fmod(spin_ + omega_ * dt * kRad2Deg, 360.0f);
+}
+
 RaycastQuery Wheel::suspensionQuery(const VehicleStep& s) const {
     RaycastQuery q;
     q.origin = transform().position();
@@ -56,13 +63,13 @@ RaycastQuery Wheel::suspensionQuery(const VehicleStep& s) const {
     return q;
 }
 
-void Wheel::simulateSuspension(const VehicleStep& s) {
+void Wheel::simulateSuspension(VehicleStep& s) {
     RaycastHit hit;
     bool found = s.world->raycast(suspensionQuery(s), hit);
     simulateSuspension(s, found ? &hit : nullptr);
 }
 
-void Wheel::simulateSuspension(const VehicleStep& s, const RaycastHit* groundHit) {
+void Wheel::simulateSuspension(VehicleStep& s, const RaycastHit* groundHit) {
     grounded_ = groundHit != nullptr;
     if (!grounded_) {
         extension_ = suspensionDistance;
@@ -81,17 +88,18 @@ void Wheel::simulateSuspension(const VehicleStep& s, const RaycastHit* groundHit
     Rigidbody* ground = hit.rigidbody && !hit.rigidbody->isKinematic() && hit.rigidbody->inWorld() ? hit.rigidbody : nullptr;
     groundBody_.reset(hit.rigidbody);
     Vec3 rel = s.body->getPointVelocity(point_) - (hit.rigidbody ? hit.rigidbody->getPointVelocity(point_) : Vec3{});
+    contactVelocity_ = rel;
     float closing = -dot(rel, s.up);
     float f = spring * compressed + damper * closing + spring * 10.0f * bottomedOut;
     // A surface seen at a grazing angle carries less.
     f *= clamp01(dot(normal_, s.up) * 1.5f);
     load_ = std::max(0.0f, f);
     if (load_ <= 0) return;
-    s.body->addForceAtPosition(s.up * load_, point_);
+    s.push(s.up * load_, point_);
     if (ground) ground->addForceAtPosition(-s.up * load_, point_);
 }
 
-void Wheel::simulateTyre(const VehicleStep& s, float driveTorque, float brakeNow) {
+void Wheel::simulateTyre(VehicleStep& s, float driveTorque, float brakeNow) {
     float dt = s.dt;
     float inertia = std::max(0.05f, 0.5f * mass * radius * radius);
     // Spin up from the drivetrain, then brakes and rolling resistance slow the spin (never past 0).
@@ -109,12 +117,18 @@ void Wheel::simulateTyre(const VehicleStep& s, float driveTorque, float brakeNow
         return;
     }
     Vec3 n = normal_;
-    Vec3 steered = Quat::angleAxis(steerAngle_, s.up) * s.forward;
+    // The nose turned about the car's up axis by the steering angle.
+    if (steerAngle_ != trigAngle_) {
+        trigAngle_ = steerAngle_;
+        cosSteer_ = std::cos(steerAngle_ * kDeg2Rad);
+        sinSteer_ = std::sin(steerAngle_ * kDeg2Rad);
+    }
+    Vec3 steered = s.forward * cosSteer_ + s.right * sinSteer_;
     Vec3 f = projectOnPlane(steered, n).normalized();
     if (f.sqrLength() < 0.5f) f = s.forward;
     Vec3 side = cross(n, f);
     Rigidbody* ground = groundBody_.get();
-    Vec3 v = s.body->getPointVelocity(point_) - (ground ? ground->getPointVelocity(point_) : Vec3{});
+    const Vec3& v = contactVelocity_;
     // Gravity's pull along the ground during this step is countered too, so a parked car holds
     // still on a slope.
     float vf = dot(v, f) + dot(s.gravity, f) * dt;
@@ -152,7 +166,7 @@ void Wheel::simulateTyre(const VehicleStep& s, float driveTorque, float brakeNow
     spin_ += omega_ * dt * kRad2Deg;
 
     Vec3 force = (f * px + side * py) / dt;
-    s.body->addForceAtPosition(force, point_);
+    s.push(force, point_);
     if (ground && !ground->isKinematic()) ground->addForceAtPosition(-force, point_);
 }
 

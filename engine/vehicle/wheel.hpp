@@ -73,13 +73,18 @@ public:
 
     // Called by the vehicle root inside the physics step.
     void setSteerAngle(float deg) { steerAngle_ = deg; }
-    void simulateSuspension(const VehicleStep& s);
+    void simulateSuspension(VehicleStep& s);
     // The same in two halves, so the root can cast every wheel's ray in one group: the ray to
     // cast, then the suspension on its answer (nullptr: nothing under the wheel).
     RaycastQuery suspensionQuery(const VehicleStep& s) const;
-    void simulateSuspension(const VehicleStep& s, const RaycastHit* hit);
-    void simulateTyre(const VehicleStep& s, float driveTorque, float brakeTorqueNow);
+    void simulateSuspension(VehicleStep& s, const RaycastHit* hit);
+    // The pushes on the car go to s.push (the root applies them); a moving ground body is pushed
+    // back at once.
+    void simulateTyre(VehicleStep& s, float driveTorque, float brakeTorqueNow);
     void resetState();
+    // Rolls the wheel along the ground at this speed without the tyre model (a car moved along
+    // its path by other means): the suspension stays as it was, the wheel spins to match.
+    void roll(float groundSpeed, float dt);
     void lateUpdate() override;
 
 private:
@@ -93,6 +98,9 @@ private:
     float sidewaysSlip_ = 0;
     float steerAngle_ = 0;
     Vec3 point_, normal_{0, 1, 0};
+    Vec3 contactVelocity_;  // of the car relative to the ground at the contact, this step
+    // The steering angle's cosine and sine, kept while the angle holds.
+    float trigAngle_ = 0, cosSteer_ = 1, sinSteer_ = 0;
     Ref<Collider> contact_;
     Ref<Rigidbody> groundBody_;
     Vec3 mountLocal_;

@@ -328,3 +328,140 @@ TEST_F(Traffic, TheCarAheadIsTheNearestOfAllCarsOnTheLane) {
     (void)road;
     (void)other;
 }
+
+namespace {
+
+// A long ring (radius 200) with spawned traffic far from a parked focus car at the centre.
+struct FarTraffic : TrafficWorld {
+    Lane* road = nullptr;
+    TrafficSpawner* spawner = nullptr;
+    GameObject* player = nullptr;
+    FarTraffic() {
+        road = ring("Ring", 200, 14);
+        GameObject* sp = engine.createObject("Spawner");
+        sp->transform().setPosition({0, 0, 200});
+        spawner = sp->addComponent<TrafficSpawner>();
+        spawner->templates = {engine.loadTemplate("Taxi Traffic")};
+        spawner->maxCars = 3;
+        spawner->minSpawnDistance = 0;
+        spawner->spawnRadius = 60;
+        spawner->despawnRadius = 1000;
+        spawner->spacing = 25;
+        engine.addTemplate("Player", makeReferenceCar("Player"));
+        player = engine.instantiate(*engine.loadTemplate("Player"), {0, 1, 0}, Quat{});
+    }
+    std::vector<TrafficCar*> cars() const { return spawner->activeCars(); }
+};
+
+Vec3 flat(const Vec3& p) { return {p.x, 0, p.z}; }
+
+// Frame-to-frame: no jump in place and no jump in velocity.
+struct Continuity {
+    Vec3 lastPos, lastVel;
+    bool first = true;
+    float worstStep = 0, worstDv = 0;
+    void see(TrafficCar* c) {
+        Vec3 p = c->transform().position(), v = c->velocity();
+        if (!first) {
+            worstStep = std::max(worstStep, distance(p, lastPos));
+            worstDv = std::max(worstDv, distance(v, lastVel));
+        }
+        first = false;
+        lastPos = p;
+        lastVel = v;
+    }
+};
+
+}  // namespace
+
+TEST_F(Traffic, FarCarsFollowTheirLaneAtTheirSpeedAndComeBackAsFullCarsWithoutAJump) {
+    FarTraffic w;
+    w.drive(6);
+    auto cars = w.cars();
+    ASSERT_EQ(cars.size(), 3u);
+    for (TrafficCar* c : cars) {
+        EXPECT_TRUE(c->reduced());
+        EXPECT_TRUE(c->body()->isKinematic());
+    }
+    // On its lane at the lane's speed.
+    TrafficCar* car = cars[0];
+    float s0 = car->laneDistance();
+    w.drive(2, [&] {
+        float off = 0;
+        w.road->project(flat(car->transform().position()), &off);
+        EXPECT_LT(off, 0.6f);
+        EXPECT_GT(dot(car->transform().up(), Vec3::up()), 0.99f);
+    });
+    EXPECT_NEAR(Lane::ahead(s0, car->laneDistance(), w.road->length()), 28.0f, 1.0f);
+    EXPECT_NEAR(car->velocity().length(), 14.0f, 0.3f);
+
+    // The focus car comes close: the car is fully simulated again and drives on as it did.
+    Continuity seen;
+    auto watch = [&] { seen.see(car); };
+    w.drive(0.5f, watch);
+    Vec3 ahead = car->transform().position() + car->velocity() * 3.0f;
+    w.player->transform().setPosition(ahead + Vec3{12, 1, 0});
+    w.drive(3, watch);
+    EXPECT_FALSE(car->reduced());
+    EXPECT_FALSE(car->body()->isKinematic());
+    EXPECT_GT(car->gameObject().getComponent<VehicleController>()->groundedWheels(), 3);
+    EXPECT_NEAR(car->velocity().length(), 14.0f, 1.0f);
+    // And away again: reduced once more.
+    w.player->transform().setPosition({0, 1, 0});
+    w.drive(3, watch);
+    EXPECT_TRUE(car->reduced());
+    EXPECT_LT(seen.worstStep, 14.0f * 0.02f * 1.25f);
+    EXPECT_LT(seen.worstDv, 1.0f);
+    float off = 0;
+    w.road->project(flat(car->transform().position()), &off);
+    EXPECT_LT(off, 0.8f);
+}
+
+TEST_F(Traffic, ReducedCarsQueueOnTheCarAheadAndAHitCarStaysFull) {
+    FarTraffic w;
+    w.drive(4);
+    auto cars = w.cars();
+    ASSERT_EQ(cars.size(), 3u);
+    // The leader of the three slows right down; the others catch up and queue behind it.
+    std::sort(cars.begin(), cars.end(), [&](TrafficCar* a, TrafficCar* b) {
+        return Lane::ahead(a->laneDistance(), b->laneDistance(), w.road->length()) > 0;
+    });
+    TrafficCar* leader = cars.back();
+    leader->cruiseSpeed = 4;
+    w.drive(25, [&] {
+        for (TrafficCar* c : cars) {
+            if (c == leader) continue;
+            EXPECT_GT(c->gapAhead(), c->safeGap * 0.4f);
+        }
+    });
+    for (TrafficCar* c : cars) {
+        EXPECT_TRUE(c->reduced());
+        EXPECT_NEAR(c->velocity().length(), 4.0f, 0.5f);
+    }
+    // Something hits a reduced car: it is a full car from then on, far or not.
+    TrafficCar* victim = cars[0];
+    GameObject* crate = w.engine.createObject("Crate");
+    crate->transform().setPosition(victim->transform().position() + Vec3{0, 4, 0});
+    crate->addComponent<BoxCollider>()->setSize({1, 1, 1});
+    crate->addComponent<Rigidbody>()->setVelocity({0, -8, 0});
+    w.drive(4);
+    EXPECT_FALSE(victim->reduced());
+    EXPECT_FALSE(victim->body()->isKinematic());
+    EXPECT_TRUE(cars[1]->reduced());
+}
+
+TEST_F(Traffic, FarTrafficRunsTheSameTwice) {
+    auto run = [] {
+        FarTraffic w;
+        w.drive(5);
+        w.player->transform().setPosition(w.cars()[1]->transform().position() + Vec3{10, 1, 0});
+        w.drive(3);
+        std::vector<float> out;
+        for (TrafficCar* c : w.cars()) {
+            Vec3 p = c->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z, c->reduced() ? 1.0f : 0.0f});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
