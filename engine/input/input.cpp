@@ -102,14 +102,11 @@ struct InputState {
     }
 };
 
-// The engine last seen to have its input system, cleared when that system goes with its engine,
-// so the many reads of a frame need not ask the engine again.
-Engine* g_inputEngine = nullptr;
-
 InputState& st() {
     static InputState s;
-    // Whoever touches input first makes sure the running engine advances it every frame.
-    if (Engine* e = Engine::currentPtr(); e && e != g_inputEngine) InputSystem::ensure(*e);
+    // Whoever touches input first makes sure the running engine advances it every frame. An
+    // engine cannot be told from a gone one at the same address, so this asks every time.
+    if (Engine* e = Engine::currentPtr()) InputSystem::ensure(*e);
     return s;
 }
 
@@ -391,16 +388,12 @@ void Input::setAxis(std::string_view name, float value) {
 }
 
 InputSystem& InputSystem::ensure(Engine& engine) {
-    // Each engine owns its own, so it goes with the engine; input itself is process-wide, and every
-    // engine's system advances the same state.
-    InputSystem& system = engine.ensureSystem<InputSystem>();
-    system.engine_ = &engine;
-    g_inputEngine = &engine;
+    // One process-wide system: input is process-wide, and a system that outlives an engine holds
+    // nothing of it. Adding it to an engine twice is a no-op. It is not one the engine owns, as
+    // each owned system lengthens every look-up of the engine's own systems.
+    static InputSystem system;
+    engine.addSystem(&system);
     return system;
-}
-
-InputSystem::~InputSystem() {
-    if (g_inputEngine == engine_) g_inputEngine = nullptr;
 }
 
 void InputSystem::beginFrame(double realDt) { Input::advanceFrame(realDt); }

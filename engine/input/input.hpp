@@ -109,13 +109,9 @@ public:
 // running engine; calling ensure() at start-up makes the first frame count too.
 class InputSystem : public EngineSystem {
 public:
-    // Gives `engine` its input system, once: later calls return the same one.
+    // Registers the shared input system with `engine` (once; later calls return the same one).
     static InputSystem& ensure(Engine& engine);
-    ~InputSystem() override;
     void beginFrame(double realDt) override;
-
-private:
-    Engine* engine_ = nullptr;
 };
 
 }  // namespace eng
