@@ -50,8 +50,11 @@ AudioSource* VehicleAudio::source(Slot slot) {
 // Sets a loop's level and pitch, starting it if it is not going (a source need not play on
 // awake) and leaving it silent while its level is 0.
 void VehicleAudio::drive(Slot slot, float volume, float pitch) {
+    // A sound object switched off is passed over before its source is sought.
+    GameObject* obj = slotObject(slot).get();
+    if (!obj || !obj->activeInHierarchy()) return;
     AudioSource* s = source(slot);
-    if (!s || !s->enabled() || !s->gameObject().activeInHierarchy()) return;
+    if (!s || !s->enabled()) return;
     s->setVolume(volume * gain_);
     s->pitch = pitch;
     if (volume > 0 && !s->isPlaying() && !s->isPaused()) {
