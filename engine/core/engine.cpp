@@ -47,7 +47,9 @@ Engine::~Engine() {
     asyncLoads_.clear();
     scheduler_.clear();
     systems_.clear();
+    ++systemsVersion_;
     ownedSystems_.clear();
+    systemCache_.clear();
     g_current = previous_;
 }
 
@@ -60,12 +62,39 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentPtr() { return g_current; }
 
-void Engine::addSystem(EngineSystem* s) {
-    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+namespace detail {
+std::size_t nextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
-void Engine::removeSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+}  // namespace detail
+
+void Engine::addSystem(EngineSystem* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) {
+        systems_.push_back(s);
+        ++systemsVersion_;
+    }
+}
+void Engine::removeSystem(EngineSystem* s) {
+    auto end = std::remove(systems_.begin(), systems_.end(), s);
+    if (end == systems_.end()) return;
+    systems_.erase(end, systems_.end());
+    ++systemsVersion_;
+}
 bool Engine::drawsFrames() const {
-    return std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->draws(); });
+    // Whether a system draws is what kind of system it is: asked again only when the list changes.
+    if (drawsVersion_ != systemsVersion_) {
+        draws_ = std::any_of(systems_.begin(), systems_.end(), [](const EngineSystem* s) { return s->draws(); });
+        drawsVersion_ = systemsVersion_;
+    }
+    return draws_;
+}
+const std::vector<EngineSystem*>& Engine::systemsForPhase() {
+    if (phaseVersion_ != systemsVersion_) {
+        phaseSystems_ = systems_;
+        phaseVersion_ = systemsVersion_;
+    }
+    return phaseSystems_;
 }
 
 }  // namespace eng

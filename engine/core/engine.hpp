@@ -23,6 +23,16 @@
 
 namespace eng {
 
+namespace detail {
+// A small number per system type, for the engine's look-up cache.
+std::size_t nextSystemSlot();
+template <class T>
+std::size_t systemSlot() {
+    static const std::size_t slot = nextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 class SettingsStore;  // engine/store, a layer above the core
 // Frees the store where its type is complete (engine/store/engine_prefs.cpp).
 struct SettingsStoreDeleter {
@@ -152,16 +162,26 @@ public:
         if (T* t = findSystem<T>()) return *t;
         return static_cast<T&>(ownSystem(std::make_unique<T>()));
     }
-    // The engine's own system of type T, or nullptr.
+    // The engine's own system of type T, or nullptr. Asked every frame (physics, particles), so
+    // the answer is kept per type until the engine owns another system.
     template <class T>
     T* findSystem() const {
+        const std::size_t slot = detail::systemSlot<T>();
+        if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].system);
+        T* found = nullptr;
         for (auto& s : ownedSystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                found = t;
+                break;
+            }
+        if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+        systemCache_[slot] = {found, true};
+        return found;
     }
     // Adds a system the engine keeps until it is torn down (after its objects are gone).
     EngineSystem& ownSystem(std::unique_ptr<EngineSystem> s) {
         ownedSystems_.push_back(std::move(s));
+        systemCache_.clear();
         addSystem(ownedSystems_.back().get());
         return *ownedSystems_.back();
     }
@@ -204,9 +224,13 @@ private:
     GameObject* instantiateImpl(const GameObject& original, GameObject* parent, const Vec3* position,
                                 const Quat* rotation);
     void destroyComponentNow(Component* c);
-    // Calls `fn` on every started, active component whose type has the hook `hook` (a kNo... bit).
+    // Calls `fn` on every started, active component of `walk` (one of the kWalk... lists) whose
+    // type has the hook `hook` (a kNo... bit).
     template <class F>
-    void forEachLive(std::uint8_t hook, F&& fn);
+    void forEachLive(std::vector<Ref<Component>>& walk, std::uint8_t hook, F&& fn);
+    // The systems as they were when a phase began: one added or removed by a system during the
+    // phase takes part from the next one. Rebuilt only when the list changed.
+    const std::vector<EngineSystem*>& systemsForPhase();
 
     TimeState time_;
     std::vector<BuildEntry> build_;
@@ -215,7 +239,9 @@ private:
     const BuildEntry* pending_ = nullptr;
     std::vector<AsyncEntry> asyncLoads_;
 
-    std::vector<Ref<Component>> components_;  // every component that ever awoke, creation order
+    // Every component that ever awoke, in creation order, once per hook walk; a walk drops the
+    // dead ones and those whose type leaves its hook empty, so those cost it nothing after.
+    std::vector<Ref<Component>> fixedWalk_, updateWalk_, lateWalk_;
     std::uint64_t launches_ = 0;              // destroyAllObjects calls: a walk in progress stops
     std::vector<Ref<Component>> startQueue_;
     Scheduler scheduler_{time_};
@@ -228,6 +254,16 @@ private:
     std::unique_ptr<SettingsStore, SettingsStoreDeleter> prefs_;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
+    struct CachedSystem {
+        void* system = nullptr;  // the T* of its slot's type
+        bool known = false;
+    };
+    mutable std::vector<CachedSystem> systemCache_;  // by detail::systemSlot<T>()
+    std::uint64_t systemsVersion_ = 0;               // add/removeSystem calls
+    std::uint64_t phaseVersion_ = ~std::uint64_t{0};
+    std::vector<EngineSystem*> phaseSystems_;
+    mutable std::uint64_t drawsVersion_ = ~std::uint64_t{0};
+    mutable bool draws_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Destruction: at the end of the frame, after a delay in game time, or at once. Every component
 // of a destroyed subtree gets onDestroy (if it woke), and its routines and pending calls end.
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/engine.hpp"
@@ -97,9 +98,12 @@ void Engine::destroyObjectNow(GameObject* obj) {
 void Engine::processDestroyQueue() {
     // Delayed destroys whose time has come join this frame's queue, in the order they were asked.
     std::vector<TimedDestroy> due;
-    std::vector<TimedDestroy> later;
-    for (auto& d : timedDestroys_) (time_.time + 1e-9 >= d.at ? due : later).push_back(d);
-    timedDestroys_ = std::move(later);
+    if (std::any_of(timedDestroys_.begin(), timedDestroys_.end(), [&](const TimedDestroy& d) { return time_.time + 1e-9 >= d.at; })) {
+        std::vector<TimedDestroy> later;
+        later.reserve(timedDestroys_.size());
+        for (auto& d : timedDestroys_) (time_.time + 1e-9 >= d.at ? due : later).push_back(std::move(d));
+        timedDestroys_ = std::move(later);
+    }
     for (auto& d : due)
         if (Object* o = d.target.get()) {
             if (d.isComponent) destroy(static_cast<Component*>(o));

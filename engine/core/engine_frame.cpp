@@ -8,7 +8,11 @@
 
 namespace eng {
 
-void Engine::registerComponent(Component* c) { components_.emplace_back(c); }
+void Engine::registerComponent(Component* c) {
+    fixedWalk_.emplace_back(c);
+    updateWalk_.emplace_back(c);
+    lateWalk_.emplace_back(c);
+}
 
 void Engine::queueStart(Component* c) {
     Component::LifeState& life = c->lifeState();
@@ -32,24 +36,25 @@ void Engine::runStarts() {
 }
 
 template <class F>
-void Engine::forEachLive(std::uint8_t hook, F&& fn) {
-    // One pass: calls every live component and closes up the entries of dead ones as it goes.
-    // Walk by index up to today's end: hooks may add components (they wait for the next walk,
-    // and a push_back never invalidates an index) or destroy them (their Ref reads empty).
-    const size_t n = components_.size();
+void Engine::forEachLive(std::vector<Ref<Component>>& walk, std::uint8_t hook, F&& fn) {
+    // One pass: calls every live component and closes up the entries of dead ones, and of those
+    // whose hook turned out empty, as it goes. Walk by index up to today's end: hooks may add
+    // components (they wait for the next walk, and a push_back never invalidates an index) or
+    // destroy them (their Ref reads empty).
+    const size_t n = walk.size();
     const std::uint64_t launch = launches_;
     size_t kept = 0;
     for (size_t i = 0; i < n && launches_ == launch; ++i) {
-        Component* c = components_[i].get();
-        if (!c) continue;
-        if (kept != i) components_[kept] = std::move(components_[i]);
+        Component* c = walk[i].get();
+        if (!c || (c->emptyHooks_ & hook)) continue;
+        if (kept != i) walk[kept] = std::move(walk[i]);
         ++kept;
-        if (!(c->emptyHooks_ & hook) && c->life().started && c->isActiveAndEnabled()) fn(*c);
+        if (c->life_.started && c->enabled_ && c->life_.enableCalled) fn(*c);
     }
-    // Entries [kept, n) are moved-from or dead; those added during the walk follow them. (A new
-    // launch inside a hook emptied the list: nothing of this walk is left in it.)
+    // Entries [kept, n) are moved-from, dead or done with this hook; those added during the walk
+    // follow them. (A new launch inside a hook emptied the list: nothing of this walk is left.)
     if (kept < n && launches_ == launch)
-        components_.erase(components_.begin() + static_cast<long>(kept), components_.begin() + static_cast<long>(n));
+        walk.erase(walk.begin() + static_cast<long>(kept), walk.begin() + static_cast<long>(n));
 }
 
 void Engine::runFixedSteps() {
@@ -59,8 +64,8 @@ void Engine::runFixedSteps() {
     while (time_.accumulator + 1e-7 >= time_.fixedDeltaTime && steps < time_.maxStepsPerFrame) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        forEachLive(Component::kNoFixedUpdate, [](Component& c) { c.fixedUpdate(); });
-        for (auto* s : std::vector<EngineSystem*>(systems_)) s->physicsStep(time_.fixedDeltaTime);
+        forEachLive(fixedWalk_, Component::kNoFixedUpdate, [](Component& c) { c.fixedUpdate(); });
+        for (auto* s : systemsForPhase()) s->physicsStep(time_.fixedDeltaTime);
         scheduler_.resumeDue(WaitKind::FixedStep);
         time_.accumulator -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
@@ -82,22 +87,22 @@ void Engine::step(double realDt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
 
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->beginFrame(dt);
+    for (auto* s : systemsForPhase()) s->beginFrame(dt);
     runStarts();
     runFixedSteps();
     runStarts();
-    forEachLive(Component::kNoUpdate, [](Component& c) { c.update(); });
+    forEachLive(updateWalk_, Component::kNoUpdate, [](Component& c) { c.update(); });
     scheduler_.resumeDue(WaitKind::Frame);
     scheduler_.resumeDue(WaitKind::GameSeconds);
     scheduler_.resumeDue(WaitKind::RealSeconds);
     scheduler_.runDueInvokes();
-    forEachLive(Component::kNoLateUpdate, [](Component& c) { c.lateUpdate(); });
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->render();
+    forEachLive(lateWalk_, Component::kNoLateUpdate, [](Component& c) { c.lateUpdate(); });
+    for (auto* s : systemsForPhase()) s->render();
     scheduler_.resumeDue(WaitKind::EndOfFrame);
     processDestroyQueue();
     commitPrefs();
     processSceneChange();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) s->endFrame();
+    for (auto* s : systemsForPhase()) s->endFrame();
 }
 
 // ---- what components ask of the schedulers; the checks that need the object live here ----

@@ -116,7 +116,9 @@ void Engine::destroyAllObjects() {
     timedDestroys_.clear();
     scheduler_.clearInvokes();
     startQueue_.clear();
-    components_.clear();
+    fixedWalk_.clear();
+    updateWalk_.clear();
+    lateWalk_.clear();
     ++launches_;
     active_ = std::make_unique<Scene>("Untitled", -1);
     active_->setRunning(true);

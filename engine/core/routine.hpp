@@ -75,10 +75,18 @@ struct RoutineState {
     WaitKind wait = WaitKind::None;
     double resumeAt = 0;           // game or real seconds, for timed waits
     std::int64_t waitFrame = 0;    // frame in which the wait began (a wait lasts at least a frame)
+    std::uint64_t waitSeq = 0;     // when the wait began, across every kind: the resume order
     bool running = false;
     bool stopped = false;
     bool done = false;
     std::shared_ptr<RoutineState> parent;  // resumed when this one ends
+
+    // The scheduler's bookkeeping while the routine is live (started, neither ended nor stopped):
+    // it holds the state through `self`, and links it into its owner's list in start order.
+    std::shared_ptr<RoutineState> self;
+    RoutineState* ownerPrev = nullptr;
+    RoutineState* ownerNext = nullptr;
+    const Component* ownerKey = nullptr;
 };
 
 // A handle to a started routine; empty once it ended or was stopped.

@@ -53,9 +53,17 @@ public:
     void clear();
 
 private:
-    struct RoutineEntry {
+    // A routine waiting in one of the queues below. An entry whose routine has since ended, been
+    // stopped or moved on to another wait (its `seq` no longer matches) is dropped when reached.
+    struct Waiter {
         std::shared_ptr<RoutineState> state;
-        const Component* ownerKey;
+        std::uint64_t seq;
+        std::int64_t frame;  // frame in which the wait began
+        double at;           // timed waits: when it is due
+    };
+    struct OwnerList {
+        RoutineState* head = nullptr;
+        RoutineState* tail = nullptr;
     };
     struct InvokeEntry {
         Ref<Component> target;
@@ -66,18 +74,28 @@ private:
     };
     using QueueKey = std::pair<double, std::uint64_t>;  // (due time, scheduling order)
 
-    bool isDue(const RoutineState& s, WaitKind kind) const;
     void resume(const std::shared_ptr<RoutineState>& s);
     void finish(const std::shared_ptr<RoutineState>& s);
     std::shared_ptr<RoutineState> adopt(Routine::Handle h, const Ref<Component>& owner, const Component* key);
-    void forget(std::uint64_t id);
+    // Unlinks a live routine; the caller holds it (it may be freed once the caller lets go).
+    void forget(RoutineState& s);
+    std::vector<Waiter>* queueOf(WaitKind kind);
+    // Resumes the entries of a frame-ordered list (frame, end of frame, fixed step) that are due.
+    void resumeList(std::vector<Waiter>& list, bool nextFrameOnly);
+    // Resumes the due entries of a timed heap, in the order their waits began.
+    void resumeTimed(std::vector<Waiter>& heap, double now);
+    void dropStale(std::vector<Waiter>& queue, bool heap);
     void dropInvoke(std::uint64_t order);
 
     const TimeState& time_;
-    std::map<std::uint64_t, RoutineEntry> routines_;  // by id: start order
-    std::unordered_map<const Component*, std::vector<std::uint64_t>> routinesByOwner_;
+    std::unordered_map<const Component*, OwnerList> routinesByOwner_;
     std::uint64_t nextRoutineId_ = 1;
-    std::vector<std::shared_ptr<RoutineState>> waiting_;
+    std::uint64_t nextWaitSeq_ = 1;
+    // One queue per wait kind. Frame-ordered lists grow in the order waits begin; the timed ones
+    // are min-heaps on (due time, wait order), so a phase costs what falls due in it.
+    std::vector<Waiter> frameWaits_, endOfFrameWaits_, fixedWaits_;
+    std::vector<Waiter> gameWaits_, realWaits_;
+    std::size_t stale_ = 0;  // queue entries whose routine was stopped before they came due
 
     std::map<std::uint64_t, InvokeEntry> invokes_;  // by scheduling order
     std::set<QueueKey> invokeQueue_;

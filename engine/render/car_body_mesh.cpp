@@ -30,6 +30,9 @@ const Color kWhite{0.93f, 0.93f, 0.9f, 1};
 
 Color darker(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 
+// fmod(v, period), which is v itself while |v| < period: the frame's common case skips the call.
+float wrap(float v, float period) { return v < period && v > -period ? v : std::fmod(v, period); }
+
 // Lights and bumpers every style shares, at the body's half width, nose and tail.
 void lightsAndBumpers(MeshBuilder& b, float halfW, float nose, float tail, float lightY, float bumperY) {
     b.setColor(kTrim);
@@ -208,7 +211,14 @@ std::shared_ptr<const Mesh> CarBodyMesh::wheelMesh() {
 
 float CarBodyMesh::roofHeight(int style) { return kRoof[((style % kStyles) + kStyles) % kStyles]; }
 
-VehicleController* CarBodyMesh::vehicle() const { return gameObject().getComponentInParent<VehicleController>(); }
+VehicleController* CarBodyMesh::vehicle() const {
+    // A controller on this object stays the one found until it goes (components are only ever
+    // appended, so none can come before it); one on a parent is looked up each time.
+    if (VehicleController* car = car_.get(); car && &car->gameObject() == &gameObject()) return car;
+    VehicleController* car = gameObject().getComponentInParent<VehicleController>();
+    car_ = car;
+    return car;
+}
 
 void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
     if (!body_ || builtStyle_ != style || !(builtColor_ == color)) {
@@ -285,18 +295,22 @@ void CarBodyMesh::collectDraws(RenderFrame& out, bool night) const {
 }
 
 void CarBodyMesh::lateUpdate() {
-    VehicleController* car = vehicle();
     float dt = Time::deltaTime();
-    if (dt > 0) flashClock_ = std::fmod(flashClock_ + dt, 60.0f);
-    if (!car || dt <= 0) return;
-    ParticleSystem* fx = effects ? &ParticleSystem::of(Engine::current()) : nullptr;
-    Vec3 carVel = car->velocity();
+    if (dt > 0) flashClock_ = wrap(flashClock_ + dt, 60.0f);
+    if (dt <= 0) return;
+    VehicleController* car = vehicle();
+    if (!car) return;
+    // Smoke and flames only feed the picture: with nothing drawing (headless runs) none is made,
+    // as with the effects off. The wheels' spin goes on: what the body would draw stays right.
+    Engine& eng = Engine::current();
+    ParticleSystem* fx = effects && eng.drawsFrames() ? &ParticleSystem::of(eng) : nullptr;
+    Vec3 carVel = fx ? car->velocity() : Vec3{};
     std::size_t i = 0;
     for (const auto& ref : car->wheels) {
         const Wheel* w = ref.get();
         if (!w || i >= spin_.size()) continue;
-        spin_[i] = std::fmod(spin_[i] + w->angularVelocity() * kRad2Deg * dt, 360.0f);
-        float slip = std::sqrt(w->sidewaysSlip() * w->sidewaysSlip() + 0.4f * w->forwardSlip() * w->forwardSlip());
+        spin_[i] = wrap(spin_[i] + w->angularVelocity() * kRad2Deg * dt, 360.0f);
+        float slip = fx ? std::sqrt(w->sidewaysSlip() * w->sidewaysSlip() + 0.4f * w->forwardSlip() * w->forwardSlip()) : 0;
         if (fx && w->grounded() && slip > 3.0f) {
             // Puffs per second grow with the slip; the carry keeps the rate steady at any frame rate.
             smokeDue_[i] += dt * std::min(40.0f, 6.0f * slip);
@@ -309,8 +323,8 @@ void CarBodyMesh::lateUpdate() {
         }
         ++i;
     }
-    VehicleEngine* engine = car->engine();
-    if (fx && engine && engine->boosting()) {
+    VehicleEngine* engine = fx ? car->engine() : nullptr;
+    if (engine && engine->boosting()) {
         const Transform& t = transform();
         flameDue_ += dt * 60;
         Vec3 back = -t.forward();

@@ -6,7 +6,8 @@
 // `wheelHubs`, or where a car of the body's size has them when that list is empty.
 //
 // It also makes the car's effects: tyre smoke while the wheels slip, sparks on hard impacts and
-// flames from the exhausts while the boost burns. Under a night sky the headlights shine ahead.
+// flames from the exhausts while the boost burns (only while something draws: headless runs make
+// none). Under a night sky the headlights shine ahead.
 #include <array>
 #include <memory>
 #include <vector>
@@ -51,6 +52,7 @@ public:
 
 private:
     VehicleController* vehicle() const;
+    mutable Ref<VehicleController> car_;  // the last found, see vehicle()
     mutable std::shared_ptr<const Mesh> body_;
     mutable int builtStyle_ = -1;
     mutable Color builtColor_;

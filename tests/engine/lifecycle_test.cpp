@@ -151,3 +151,70 @@ TEST_F(Lifecycle, HooksMayDestroyOrDeactivateWhatIsBeingWalked) {
     EXPECT_EQ(engine.find("B"), nullptr);
     EXPECT_EQ(count("b.destroy"), 1);
 }
+
+namespace {
+// Only a late hook: the update walk lets go of it, the late walk keeps calling it.
+class LateOnly : public Component {
+public:
+    int lates = 0;
+    void lateUpdate() override { ++lates; }
+};
+
+struct CountingSystem : EngineSystem {
+    int frames = 0;
+    void endFrame() override { ++frames; }
+};
+struct DerivedSystem : CountingSystem {};
+struct OtherSystem : EngineSystem {
+    EngineSystem* toAdd = nullptr;
+    int begun = 0;
+    void beginFrame(double) override {
+        ++begun;
+        if (toAdd) Engine::current().addSystem(toAdd);
+        toAdd = nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, EachHookWalkKeepsWhatHasThatHookThroughDisablingAndReenabling) {
+    GameObject* o = engine.createObject("O");
+    auto* late = o->addComponent<LateOnly>();
+    Recorder* r = add(o, "r");
+    frames(2);
+    EXPECT_EQ(late->lates, 2);
+    r->setEnabled(false);
+    late->setEnabled(false);
+    frames(2);
+    EXPECT_EQ(late->lates, 2);
+    r->setEnabled(true);
+    late->setEnabled(true);
+    journal().clear();
+    frames(1);
+    EXPECT_EQ(late->lates, 3);
+    EXPECT_EQ(count("r.update"), 1);
+    EXPECT_EQ(count("r.late"), 1);
+}
+
+TEST_F(Lifecycle, SystemsAreFoundByTypeAndJoinFromTheNextPhase) {
+    EXPECT_EQ(engine.findSystem<CountingSystem>(), nullptr);  // remembered as missing...
+    auto& derived = static_cast<DerivedSystem&>(engine.ownSystem(std::make_unique<DerivedSystem>()));
+    EXPECT_EQ(engine.findSystem<CountingSystem>(), &derived) << "...until the engine owns another system";
+    EXPECT_EQ(engine.findSystem<DerivedSystem>(), &derived);
+    EXPECT_EQ(&engine.ensureSystem<CountingSystem>(), &derived) << "a derived system answers for its base";
+    EXPECT_EQ(engine.findSystem<OtherSystem>(), nullptr);
+    auto& other = engine.ensureSystem<OtherSystem>();
+    EXPECT_EQ(engine.findSystem<OtherSystem>(), &other);
+    EXPECT_EQ(engine.findSystem<CountingSystem>(), &derived);
+
+    // One added by a system in the frame's first phase takes part from the next phase on.
+    CountingSystem late;
+    other.toAdd = &late;
+    frames(1);
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(derived.frames, 1);
+    engine.removeSystem(&late);
+    frames(1);
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(derived.frames, 2);
+    EXPECT_FALSE(engine.drawsFrames());
+}

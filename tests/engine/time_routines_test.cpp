@@ -220,3 +220,135 @@ TEST_F(Clock, CallsDueInOneFrameFireInTimeOrderTiesInSchedulingOrder) {
         c->cancelInvoke();
     }
 }
+
+namespace {
+// Routines that write down when they resume, for the orderings the wait queues must keep.
+class Sequencer : public Component {
+public:
+    std::string order;
+    RoutineHandle victim;
+    Routine afterSeconds(char tag, float s) {
+        co_await WaitSeconds{s};
+        order += tag;
+    }
+    Routine afterRealSeconds(char tag, float s) {
+        co_await WaitRealSeconds{s};
+        order += tag;
+    }
+    Routine stopsVictim(char tag, float s) {
+        co_await WaitSeconds{s};
+        order += tag;
+        stopRoutine(victim);
+    }
+    Routine everyEndOfFrame(char tag, int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await EndOfFrame{};
+            order += tag;
+        }
+    }
+};
+
+// Starts a zero-second wait from its update, after another wait is already due in the same frame.
+class LateStarter : public Component {
+public:
+    Sequencer* seq = nullptr;
+    bool armed = false;
+    void update() override {
+        if (!armed) return;
+        armed = false;
+        seq->startRoutine(seq->afterSeconds('z', 0));
+    }
+};
+}  // namespace
+
+TEST_F(Clock, TimedWaitsDueTogetherResumeInTheOrderTheyBegan) {
+    auto* s = engine.createObject("S")->addComponent<Sequencer>();
+    frames(1);
+    struct Wait {
+        char tag;
+        float seconds;
+        bool real;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Wait> waits;
+        double frame;
+        const char* expect;
+    } cases[] = {
+        {"the later due began first", {{'a', 0.05f, false}, {'b', 0.01f, false}, {'c', 0.03f, false}}, 0.1, "abc"},
+        {"the same due time", {{'a', 0.02f, false}, {'b', 0.02f, false}}, 0.1, "ab"},
+        {"only those due", {{'a', 0.5f, false}, {'b', 0.01f, false}, {'c', 0.02f, false}}, 0.1, "bc"},
+        {"real time alike", {{'a', 0.05f, true}, {'b', 0.01f, true}}, 0.1, "ab"},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        s->stopAllRoutines();
+        s->order.clear();
+        for (auto& w : k.waits) s->startRoutine(w.real ? s->afterRealSeconds(w.tag, w.seconds) : s->afterSeconds(w.tag, w.seconds));
+        engine.step(k.frame);
+        EXPECT_EQ(s->order, k.expect);
+    }
+}
+
+TEST_F(Clock, AWaitBegunThisFrameWaitsForTheNextEvenWhenEarlierDue) {
+    auto* s = engine.createObject("S")->addComponent<Sequencer>();
+    auto* starter = engine.createObject("L")->addComponent<LateStarter>();
+    starter->seq = s;
+    frames(1);
+    s->startRoutine(s->afterSeconds('a', 0.01f));  // due in the next frame
+    starter->armed = true;                          // in that frame's update: a wait due at once
+    frames(1);
+    EXPECT_EQ(s->order, "a") << "the new wait lasts until the next frame; the older one is not held up by it";
+    frames(1);
+    EXPECT_EQ(s->order, "az");
+}
+
+TEST_F(Clock, RoutinesStoppedInTheirPhaseOrWhilePausedNeverRun) {
+    auto* s = engine.createObject("S")->addComponent<Sequencer>();
+    frames(1);
+    s->victim = s->startRoutine(s->afterSeconds('v', 0.02f));
+    s->startRoutine(s->stopsVictim('k', 0.01f));  // began later, so runs after the victim...
+    engine.step(0.05);
+    EXPECT_EQ(s->order, "vk") << "...which it therefore cannot stop any more";
+
+    s->order.clear();
+    s->startRoutine(s->stopsVictim('k', 0.01f));  // began first: stops the victim in the same phase
+    s->victim = s->startRoutine(s->afterSeconds('v', 0.01f));
+    engine.step(0.05);
+    EXPECT_EQ(s->order, "k");
+
+    // Paused, a script keeps starting and stopping routines: the queues let go of them, and the
+    // ones left resume in order once the game goes on.
+    s->order.clear();
+    engine.time().timeScale = 0;
+    s->startRoutine(s->afterSeconds('b', 0.2f));
+    s->startRoutine(s->afterSeconds('a', 0.1f));
+    for (int i = 0; i < 300; ++i) {
+        RoutineHandle h = s->startRoutine(i % 2 ? s->afterSeconds('x', 0.05f) : s->everyEndOfFrame('x', 1));
+        s->stopRoutine(h);
+        frames(1);
+    }
+    EXPECT_EQ(s->order, "");
+    engine.time().timeScale = 1;
+    engine.step(0.3);  // both due in one frame: in the order they began
+    EXPECT_EQ(s->order, "ba");
+    RoutineHandle e = s->startRoutine(s->everyEndOfFrame('e', 3));
+    frames(5);
+    EXPECT_EQ(s->order, "baeee") << "an end-of-frame wait begun in that phase waits for the next frame";
+    EXPECT_FALSE(e.running());
+}
+
+TEST_F(Clock, DestroyingTheOwnerInTheSamePhaseStopsItsRoutines) {
+    auto* s = engine.createObject("S")->addComponent<Sequencer>();
+    auto* other = engine.createObject("O")->addComponent<Sequencer>();
+    frames(1);
+    other->startRoutine(other->afterSeconds('o', 0.02f));
+    s->startRoutine([](Sequencer* me, Sequencer* victim) -> Routine {
+        co_await WaitSeconds{0.01f};
+        me->order += 'k';
+        Engine::current().destroyImmediate(&victim->gameObject());
+    }(s, other));
+    frames(3);
+    EXPECT_EQ(s->order, "k");
+    EXPECT_EQ(engine.find("O"), nullptr);
+}
