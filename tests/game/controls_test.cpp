@@ -471,4 +471,17 @@ TEST_F(Controls, ReboundKeysDriveTheCarOnBothPaths) {
             EXPECT_FLOAT_EQ(car->accelInput(), 0);
         }
     }
+    // Rebound during play, after the keys have been read: the new key drives, the old one not.
+    car->gameObject().getComponent<CarSettings>()->Car_Settings();
+    DesktopInput::setBinding(DriveAction::Accelerate, {"o", ""});
+    for (const Case& c : {Case{"o", 1}, Case{"i", 0}}) {
+        SCOPED_TRACE(std::string(c.key) + " after rebinding");
+        Input::setKeyHeld(c.key, true);
+        step();
+        step();
+        EXPECT_FLOAT_EQ(car->accelInput(), c.accel);
+        Input::setKeyHeld(c.key, false);
+        step();
+        step();
+    }
 }
