@@ -569,7 +569,8 @@ void PhysicsWorld::physicsStep(float dt) {
     m.fixedDt = dt;
     stepping_ = true;
     m.sync();
-    std::vector<ListenerEntry> ls = m.listeners;
+    std::vector<ListenerEntry>& ls = m.listenerWalk;
+    ls = m.listeners;
     for (auto& l : ls)
         if (l.owner) l.listener->prePhysicsStep(dt);
     for (auto& up : m.bodies) {
@@ -592,6 +593,7 @@ void PhysicsWorld::physicsStep(float dt) {
     ls = m.listeners;
     for (auto& l : ls)
         if (l.owner) l.listener->postPhysicsStep(dt);
+    ls.clear();
     m.collectAndDispatch();
     stepping_ = false;
 }

@@ -115,6 +115,8 @@ struct PhysicsWorld::Impl {
     std::uint32_t nextBodyId = 1;
     std::map<std::pair<std::uint32_t, std::uint32_t>, physics_detail::PairState> pairs;
     std::vector<physics_detail::ListenerEntry> listeners;
+    // The step walks a copy (listeners may come and go from inside), kept to reuse its storage.
+    std::vector<physics_detail::ListenerEntry> listenerWalk;
     float fixedDt = 0.02f;
     // Transform stamps come from one counter for all transforms. Writing to a transform of our
     // own reads that counter: if it moved by exactly our write since the last sync, no transform

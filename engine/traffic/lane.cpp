@@ -15,8 +15,10 @@ void Lane::refresh() const {
     std::uint64_t clock = Transform::latestChangeStamp();
     if (clock == checkedAt_ && count_ == o.childCount() && loopCached_ == loop) return;
     checkedAt_ = clock;
-    std::uint64_t stamp = 0;
-    for (auto& ch : o.children()) stamp = std::max(stamp, ch->transform().changeStamp());
+    // A waypoint's stamp is the newest of its own and its ancestors': the lane's chain once, then
+    // each child's own.
+    std::uint64_t stamp = o.transform().changeStamp();
+    for (auto& ch : o.children()) stamp = std::max(stamp, ch->transform().ownChangeStamp());
     if (stamp == stamp_ && count_ == o.childCount() && loopCached_ == loop) return;
     stamp_ = stamp;
     count_ = o.childCount();
@@ -32,6 +34,7 @@ void Lane::refresh() const {
         float len2 = ab.sqrLength();
         segments_.push_back({ab, len2, std::sqrt(len2)});
     }
+    length_ = cumulative_.empty() ? 0.0f : cumulative_.back();
 }
 
 int Lane::waypointCount() const { return gameObject().childCount(); }
@@ -43,13 +46,19 @@ Vec3 Lane::waypoint(int i) const {
 
 float Lane::length() const {
     refresh();
-    return cumulative_.empty() ? 0.0f : cumulative_.back();
+    return length_;
 }
 
 float Lane::wrap(float s) const {
-    float len = length();
+    refresh();
+    return wrapCached(s);
+}
+
+float Lane::wrapCached(float s) const {
+    float len = length_;
     if (len <= 0 || !std::isfinite(s)) return 0;
     if (loop && points_.size() > 3) {
+        if (s >= 0 && s < len) return s;
         s = std::fmod(s, len);
         return s < 0 ? s + len : s;
     }
@@ -61,7 +70,7 @@ float Lane::ahead(float from, float to) const { return ahead(from, to, loop ? le
 float Lane::ahead(float from, float to, float len) {
     float d = to - from;
     if (len > 0) {
-        d = std::fmod(d, len);
+        if (!(std::fabs(d) < len)) d = std::fmod(d, len);
         if (d < -len * 0.5f) d += len;
         if (d > len * 0.5f) d -= len;
     }
@@ -77,11 +86,26 @@ size_t segmentAt(const std::vector<float>& cum, float s) {
 }  // namespace
 
 Vec3 Lane::pointAt(float s) const {
+    int segment = -1;
+    return pointAt(s, segment);
+}
+
+Vec3 Lane::pointAt(float s, int& segment) const {
     refresh();
     if (points_.empty()) return transform().position();
     if (points_.size() == 1) return points_[0];
-    s = wrap(s);
-    size_t i = segmentAt(cumulative_, s);
+    s = wrapCached(s);
+    size_t last = cumulative_.size() - 2;
+    size_t i;
+    if (segment < 0 || static_cast<size_t>(segment) > last) {
+        i = segmentAt(cumulative_, s);
+    } else {
+        // The last segment starting at or before s, as the search above finds it.
+        i = static_cast<size_t>(segment);
+        while (i < last && cumulative_[i + 1] <= s) ++i;
+        while (i > 0 && cumulative_[i] > s) --i;
+    }
+    segment = static_cast<int>(i);
     float segLen = cumulative_[i + 1] - cumulative_[i];
     float t = segLen > 1e-6f ? (s - cumulative_[i]) / segLen : 0.0f;
     return lerp(points_[i], points_[i + 1], t);
@@ -90,7 +114,7 @@ Vec3 Lane::pointAt(float s) const {
 Vec3 Lane::directionAt(float s) const {
     refresh();
     if (points_.size() < 2) return transform().forward();
-    size_t i = segmentAt(cumulative_, wrap(s));
+    size_t i = segmentAt(cumulative_, wrapCached(s));
     Vec3 d = (points_[i + 1] - points_[i]).normalized();
     return d.sqrLength() > 0.5f ? d : transform().forward();
 }

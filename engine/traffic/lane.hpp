@@ -20,6 +20,9 @@ public:
     float length() const;
     // Point and direction at a distance along the lane (clamped, or wrapped when looping).
     Vec3 pointAt(float s) const;
+    // The same, starting the segment search at `segment` and leaving there the segment of s: a
+    // car asking near where it asked last finds it in a step or two.
+    Vec3 pointAt(float s, int& segment) const;
     Vec3 directionAt(float s) const;
     // Distance along the lane of the point nearest to p; `offset` gets how far p is from it.
     float project(const Vec3& p, float* offset = nullptr) const;
@@ -33,6 +36,7 @@ public:
 
 private:
     void refresh() const;
+    float wrapCached(float s) const;  // wrap() on the waypoints as last refreshed
     mutable std::vector<Vec3> points_;
     mutable std::vector<float> cumulative_;
     // Per segment i (points_[i] to points_[i + 1]): its vector, squared length and length.
@@ -41,6 +45,7 @@ private:
         float len2, len;
     };
     mutable std::vector<Segment> segments_;
+    mutable float length_ = 0;
     mutable std::uint64_t stamp_ = 0;
     mutable std::uint64_t checkedAt_ = ~std::uint64_t{0};  // transform clock at the last look
     mutable int count_ = -1;

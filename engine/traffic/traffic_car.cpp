@@ -65,7 +65,7 @@ Vec3 TrafficCar::laneHeading(float s) const {
     Vec3 up = VehicleController::worldUp();
     if (!l) return transform().forward();
     float half = std::max(1.0f, length * 0.5f);
-    Vec3 d = projectOnPlane(l->pointAt(s + half) - l->pointAt(s - half), up);
+    Vec3 d = projectOnPlane(l->pointAt(s + half, segmentAhead_) - l->pointAt(s - half, segmentBehind_), up);
     if (d.sqrLength() < 1e-6f) d = projectOnPlane(l->directionAt(s), up);
     d = d.normalized();
     return d.sqrLength() > 0.5f ? d : Vec3::forward();
@@ -133,7 +133,7 @@ void TrafficCar::stepReduced() {
     Vec3 up = VehicleController::worldUp();
     Vec3 heading = laneHeading(s_);
     heading_ = heading;
-    Vec3 pos = l->pointAt(s_) + up * rideHeight_ + cross(up, heading) * lateral_;
+    Vec3 pos = l->pointAt(s_, segment_) + up * rideHeight_ + cross(up, heading) * lateral_;
     transform().setPositionAndRotation(pos, Quat::lookRotation(heading, up));
     v->setAccelInput(0);
     v->setBrakeInput(0);
@@ -147,6 +147,7 @@ void TrafficCar::place(Lane& l, float s, float speed) {
     if (reduced_) leaveReduced();
     hit_ = false;
     lane.reset(&l);
+    segment_ = segmentAhead_ = segmentBehind_ = -1;
     s_ = l.wrap(s);
     Vec3 up = VehicleController::worldUp();
     Vec3 dir = projectOnPlane(l.directionAt(s_), up).normalized();

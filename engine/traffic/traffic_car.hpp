@@ -88,6 +88,8 @@ private:
     float rideHeight_ = 0;
     float lateral_ = 0;
     Vec3 heading_{};  // laneHeading(s_), kept with s_ (asked by every car behind each step)
+    // Lane segments last found for the car's own point and the two ends of its heading chord.
+    mutable int segment_ = -1, segmentAhead_ = -1, segmentBehind_ = -1;
 };
 
 }  // namespace eng

@@ -56,20 +56,34 @@ void CameraRig::shake(float strength) {
     if (std::isfinite(strength)) trauma_ = clamp01(trauma_ + strength);
 }
 
+void CameraRig::findTargetParts() {
+    GameObject* t = target.get();
+    // Found both: kept while the target stays (a target without a car is looked at each frame).
+    if (t == partsOf_ && body_ && car_) return;
+    partsOf_ = t;
+    body_.reset(t ? t->getComponentInParent<Rigidbody>() : nullptr);
+    car_.reset(t ? t->getComponentInParent<VehicleController>() : nullptr);
+}
+
 void CameraRig::updateFieldOfView(float dt) {
-    Component* cam = nullptr;
-    const FieldInfo* fov = cameraFov(gameObject(), cam);
+    Component* cam = camera_.get();
+    if (!cam || !fov_) {
+        cam = nullptr;
+        fov_ = cameraFov(gameObject(), cam);
+        camera_.reset(cam);
+    }
+    const FieldInfo* fov = fov_;
     if (!fov || !cam) return;
     float current = 60;
     if (Value v = fov->get(cam); v.as<float>()) current = *v.as<float>();
     // The scene's own angle is what the camera had before the rig first widened it.
     if (baseFov_ < 0) baseFov_ = current;
     float want = 0;
-    if (Rigidbody* body = target->getComponentInParent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         float speed = body->velocity().length();
         want = clamp01((speed - kFastSpeed) / (kTopSpeed - kFastSpeed));
     }
-    if (auto* car = target->getComponentInParent<VehicleController>())
+    if (VehicleController* car = car_.get())
         if (VehicleEngine* engine = car->engine(); engine && engine->boosting()) want = 1;
     widen_ += (want - widen_) * (1.0f - std::exp(-kWidenRate * dt));
     fov->set(cam, Value(baseFov_ + boostFieldOfView * widen_));
@@ -94,7 +108,8 @@ void CameraRig::lateUpdate() {
     smoothRot_ = slerp(smoothRot_, r, kr);
 
     // Landings and hits: a sharp change of the target's velocity within one frame.
-    if (Rigidbody* body = target->getComponentInParent<Rigidbody>()) {
+    findTargetParts();
+    if (Rigidbody* body = body_.get()) {
         Vec3 v = body->velocity();
         if (velocityKnown_) {
             float dv = (v - lastVelocity_).length();

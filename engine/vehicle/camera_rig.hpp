@@ -12,7 +12,10 @@
 
 namespace eng {
 
+class FieldInfo;
 class GameObject;
+class Rigidbody;
+class VehicleController;
 
 class CameraRig : public Component {
 public:
@@ -36,6 +39,14 @@ public:
 private:
     void desired(Vec3& pos, Quat& rot) const;
     void updateFieldOfView(float dt);
+    // The target's body and car, looked up again when the target changes or they go.
+    void findTargetParts();
+    const GameObject* partsOf_ = nullptr;
+    Ref<Rigidbody> body_;
+    Ref<VehicleController> car_;
+    // The camera on this object and its field-of-view field, found once.
+    Ref<Component> camera_;
+    const FieldInfo* fov_ = nullptr;
     Vec3 smoothPos_;
     Quat smoothRot_;
     bool placed_ = false;

@@ -18,6 +18,7 @@ namespace eng {
 namespace {
 float ramp(float x, float from, float to) { return to > from ? clamp01((x - from) / (to - from)) : (x >= to ? 1.0f : 0.0f); }
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+constexpr float kQuietLookInterval = 0.25f;  // s between looks at a car no one can hear
 }  // namespace
 
 Ref<GameObject>& VehicleAudio::slotObject(Slot slot) {
@@ -96,7 +97,18 @@ void VehicleAudio::update() {
     VehicleController* car = vehicle_.get();
     if (!car) return;
     gain_ = loudness * distanceFade();
-    float follow = std::min(1.0f, response * Time::unscaledDeltaTime());
+    float dt = Time::unscaledDeltaTime();
+    // Unheard now and on the last look (its loops then silent, or the listener off): the levels
+    // wait a while.
+    bool heard = gain_ > 0 && AudioListener::volume() > 0;
+    if (!heard && !heard_) {
+        quietTime_ += dt;
+        if (quietTime_ < kQuietLookInterval) return;
+        dt = quietTime_;
+    }
+    heard_ = heard;
+    quietTime_ = 0;
+    float follow = std::min(1.0f, response * dt);
 
     if (VehicleEngine* e = car->engine()) {
         float revs = ramp(e->rpm(), e->idleRpm, e->maxRpm);

@@ -16,7 +16,9 @@
 // AudioListener, else the camera tagged "MainCamera"): full up to a tenth of it, silent beyond
 // it (a car far down the road is not heard at all). Mute flags are
 // left alone (sound settings own them). While the game is paused (time scale 0) the loops pause
-// and resume with it. A missing object, or one without a source, is skipped.
+// and resume with it. A missing object, or one without a source, is skipped. A car that cannot be
+// heard (beyond hearingDistance, the listener's volume at 0, or loudness 0) is looked at four
+// times a second instead of every frame: its loops stay silent and its levels catch up then.
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -83,6 +85,8 @@ private:
     Ref<GameObject> listener_;
     float listenerSearch_ = 0;  // real seconds until the listener is looked up again
     float gain_ = 1;            // loudness x distance fade, this frame
+    float quietTime_ = 0;       // real seconds the driver has not looked at the car while unheard
+    bool heard_ = true;         // at the last look
     float enginePitch_ = 0, engineVolume_ = 0, screech_ = 0, wheelNoise_ = 0, boost_ = 0;
     bool paused_ = false;
     bool boosting_ = false;

@@ -50,7 +50,8 @@ void Wheel::roll(float groundSpeed, float dt) {
     omega_ = groundSpeed / std::max(0.05f, radius);
     feedbackRpm_ = rpm();
     forwardSlip_ = sidewaysSlip_ = 0;
-    spin_ = std::fmod(spin_ + omega_ * dt * kRad2Deg, 360.0f);
+    spin_ += omega_ * dt * kRad2Deg;
+    if (!(std::fabs(spin_) < 360.0f)) spin_ = std::fmod(spin_, 360.0f);
 }
 
 RaycastQuery Wheel::suspensionQuery(const VehicleStep& s) const {
