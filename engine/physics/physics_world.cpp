@@ -75,7 +75,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
     // box re-inserted every few steps rather than every step.
     broadphase->m_prediction = 0.5f;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     // Only moving objects need their boxes refreshed each step; sync updates anything a script
     // moves.
     world->setForceUpdateAllAabbs(false);
@@ -575,19 +575,21 @@ void PhysicsWorld::physicsStep(float dt) {
         if (l.owner) l.listener->prePhysicsStep(dt);
     for (auto& up : m.bodies) {
         BodyProxy& bp = *up;
+        if (bp.kinematic) continue;  // read after the step (below)
         bp.preVelocity = fromBt(bp.rb->getLinearVelocity());
         bp.preAngular = fromBt(bp.rb->getAngularVelocity());
         bp.preCom = fromBt(bp.rb->getCenterOfMassPosition());
-        if (bp.kinematic) {
-            // A kinematic body's velocity is its motion over the step that is about to run.
-            btVector3 lv, av;
-            btTransformUtil::calculateVelocity(bp.rb->getInterpolationWorldTransform(), bp.rb->getWorldTransform(), dt,
-                                               lv, av);
-            bp.preVelocity = fromBt(lv);
-            bp.preAngular = fromBt(av);
-        }
     }
     m.world->stepSimulation(dt, 0, dt);
+    // A kinematic body's velocity is its motion over the step: Bullet works it out from the pose
+    // sync gave it at the step's start, and the solver leaves it alone.
+    for (auto& up : m.bodies) {
+        BodyProxy& bp = *up;
+        if (!bp.kinematic) continue;
+        bp.preVelocity = fromBt(bp.rb->getLinearVelocity());
+        bp.preAngular = fromBt(bp.rb->getAngularVelocity());
+        bp.preCom = fromBt(bp.rb->getCenterOfMassPosition());
+    }
     ++steps_;
     m.writeBack();
     ls = m.listeners;

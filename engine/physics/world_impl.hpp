@@ -26,6 +26,19 @@ inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
+// Kinematic objects (kinematic bodies, moving colliders) move only by the world's sync, which
+// updates their boxes as it moves them: Bullet's pass over the active objects leaves them out.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || (o->isActive() && !o->isKinematicObject())) updateSingleAabb(o);
+        }
+    }
+};
+
 // Broadphase groups. Static against static or kinematic never meets; triggers meet whatever
 // may move.
 enum Group : int {

@@ -70,6 +70,12 @@ void VehicleAudio::holdLoops(bool paused) {
     paused_ = paused;
 }
 
+bool VehicleAudio::anyLoopShown() {
+    for (Slot slot : {kEngine, kScreech, kWheelNoise, kBoost})
+        if (GameObject* o = slotObject(slot).get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
 void VehicleAudio::start() { vehicle_.reset(gameObject().getComponent<VehicleController>()); }
 
 float VehicleAudio::distanceFade() {
@@ -100,7 +106,7 @@ void VehicleAudio::update() {
     float dt = Time::unscaledDeltaTime();
     // Unheard now and on the last look (its loops then silent, or the listener off): the levels
     // wait a while.
-    bool heard = gain_ > 0 && AudioListener::volume() > 0;
+    bool heard = gain_ > 0 && AudioListener::volume() > 0 && anyLoopShown();
     if (!heard && !heard_) {
         quietTime_ += dt;
         if (quietTime_ < kQuietLookInterval) return;

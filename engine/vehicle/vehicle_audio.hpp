@@ -17,7 +17,8 @@
 // it (a car far down the road is not heard at all). Mute flags are
 // left alone (sound settings own them). While the game is paused (time scale 0) the loops pause
 // and resume with it. A missing object, or one without a source, is skipped. A car that cannot be
-// heard (beyond hearingDistance, the listener's volume at 0, or loudness 0) is looked at four
+// heard (beyond hearingDistance, the listener's volume at 0, loudness 0, or every loop's sound
+// object switched off) is looked at four
 // times a second instead of every frame: its loops stay silent and its levels catch up then.
 #include <string>
 
@@ -79,6 +80,7 @@ private:
     SourceCache sources_[kSlotCount];
     void drive(Slot slot, float volume, float pitch);
     void holdLoops(bool paused);
+    bool anyLoopShown();  // a loop's sound object is switched on
     float distanceFade();
 
     Ref<VehicleController> vehicle_;
