@@ -19,6 +19,7 @@ namespace {
 float ramp(float x, float from, float to) { return to > from ? clamp01((x - from) / (to - from)) : (x >= to ? 1.0f : 0.0f); }
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 constexpr float kQuietLookInterval = 0.25f;  // s between looks at a car no one can hear
+constexpr float kFarLookInterval = 1.0f / 15;  // s between looks at a car faded by distance
 }  // namespace
 
 Ref<GameObject>& VehicleAudio::slotObject(Slot slot) {
@@ -102,14 +103,16 @@ void VehicleAudio::update() {
     if (paused_) holdLoops(false);
     VehicleController* car = vehicle_.get();
     if (!car) return;
-    gain_ = loudness * distanceFade();
+    float fade = distanceFade();
+    gain_ = loudness * fade;
     float dt = Time::unscaledDeltaTime();
     // Unheard now and on the last look (its loops then silent, or the listener off): the levels
-    // wait a while.
+    // wait a while. Faded with distance (beyond full loudness), a car is followed at a lower rate.
     bool heard = gain_ > 0 && AudioListener::volume() > 0 && anyLoopShown();
-    if (!heard && !heard_) {
+    float interval = !heard && !heard_ ? kQuietLookInterval : (fade < 1 && heard_ ? kFarLookInterval : 0.0f);
+    if (interval > 0) {
         quietTime_ += dt;
-        if (quietTime_ < kQuietLookInterval) return;
+        if (quietTime_ < interval) return;
         dt = quietTime_;
     }
     heard_ = heard;

@@ -19,7 +19,8 @@
 // and resume with it. A missing object, or one without a source, is skipped. A car that cannot be
 // heard (beyond hearingDistance, the listener's volume at 0, loudness 0, or every loop's sound
 // object switched off) is looked at four
-// times a second instead of every frame: its loops stay silent and its levels catch up then.
+// times a second instead of every frame: its loops stay silent and its levels catch up then. One
+// faded by distance (beyond a tenth of hearingDistance) is looked at 15 times a second.
 #include <string>
 
 #include "engine/core/component.hpp"
@@ -87,7 +88,7 @@ private:
     Ref<GameObject> listener_;
     float listenerSearch_ = 0;  // real seconds until the listener is looked up again
     float gain_ = 1;            // loudness x distance fade, this frame
-    float quietTime_ = 0;       // real seconds the driver has not looked at the car while unheard
+    float quietTime_ = 0;       // real seconds since the last look at an unheard or faded car
     bool heard_ = true;         // at the last look
     float enginePitch_ = 0, engineVolume_ = 0, screech_ = 0, wheelNoise_ = 0, boost_ = 0;
     bool paused_ = false;
