@@ -88,6 +88,19 @@ TEST_F(Traffic, LanesMeasureAndProjectAlongTheirWaypoints) {
     EXPECT_EQ(r->pointAt(45), (Vec3{0, 0, 5}));
     EXPECT_FLOAT_EQ(r->ahead(38, 2), 4.0f);
     EXPECT_FLOAT_EQ(r->ahead(2, 38), -4.0f);
+    // A segment carried from the last look gives the same point as a fresh search, whichever way
+    // the distance moved since, around the wrap and from a hint that no longer fits.
+    int seg = -1;
+    for (float s : {0.0f, 3.0f, 9.99f, 10.0f, 27.0f, 39.9f, 41.0f, 12.0f, -1.0f, 35.0f, 5.0f, 20.0f})
+        EXPECT_EQ(r->pointAt(s, seg), r->pointAt(s)) << "at " << s;
+    for (int stale : {-5, 2, 3, 99}) {
+        seg = stale;
+        EXPECT_EQ(r->pointAt(15, seg), (Vec3{5, 0, 10})) << "from segment " << stale;
+        EXPECT_EQ(seg, 1);
+    }
+    // Moving the lane's own object carries its waypoints along.
+    r->transform().setPosition({100, 0, 0});
+    EXPECT_EQ(r->pointAt(45), (Vec3{100, 0, 5}));
     // No waypoints: harmless.
     Lane* empty = lane("Empty", {});
     EXPECT_FLOAT_EQ(empty->length(), 0.0f);
