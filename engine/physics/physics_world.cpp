@@ -68,7 +68,13 @@ PhysicsWorld* PhysicsWorld::find(Engine& engine) {
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4.4 MB,
+    // every page written up front). Our levels keep a few dozen touching pairs; past the pool
+    // Bullet takes more from the heap, so a small pool only saves memory.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving object's broad-phase box is stretched ahead along its motion, so a car needs its
