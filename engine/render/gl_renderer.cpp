@@ -658,17 +658,17 @@ bool GlRenderer::ensureTargets(int w, int h) {
 }
 
 void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices) {
-    scratch_.assign(mesh.positions.size() * kVertexStride, 0);
+    // Rewritten meshes (the ocean) come through here every frame: no zero fill, no libm rounding.
+    scratch_.resize(mesh.positions.size() * kVertexStride);
+    auto byte = [](float v) { return static_cast<unsigned char>(v > 0 ? std::min(v, 1.0f) * 255.0f + 0.5f : 0.0f); };
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vec3& p = mesh.positions[i];
         Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
         float f[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
-        std::memcpy(&scratch_[i * kVertexStride], f, sizeof f);
+        unsigned char* out = &scratch_[i * kVertexStride];
+        std::memcpy(out, f, sizeof f);
         Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1, 1, 1, 0};
-        const float cs[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k)
-            scratch_[i * kVertexStride + 24 + static_cast<std::size_t>(k)] =
-                static_cast<unsigned char>(std::lround(clamp01(cs[k]) * 255.0f));
+        out[24] = byte(c.r), out[25] = byte(c.g), out[26] = byte(c.b), out[27] = byte(c.a);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
