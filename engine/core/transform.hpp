@@ -56,6 +56,8 @@ public:
     std::uint64_t changeStamp() const;
     // The newest stamp any transform got: unchanged means no transform was written since.
     static std::uint64_t latestChangeStamp();
+    // Bumped by writes to this transform alone (not its ancestors').
+    std::uint64_t ownChangeStamp() const { return stamp_; }
 
 private:
     Vec3 localPos_{};

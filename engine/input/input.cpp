@@ -1,10 +1,12 @@
 #include "engine/input/input.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 
@@ -18,25 +20,92 @@ struct TouchEvent {
     Vec2 pos;
 };
 
+// Every key name ever used, as a small number: the per-frame questions then cost a table read,
+// not a string. Process-wide and never forgotten (a game asks about a few dozen names).
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V = int>
+using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+struct KeyTable {
+    std::vector<std::string> names;  // canonical name by code
+    std::vector<bool> mouse;         // by code: a mouse button, not a key
+    NameMap<> byName;                  // canonical name -> code
+    NameMap<> bySpelling;              // the name as asked -> code
+};
+KeyTable& keyTable() {
+    static KeyTable t;
+    return t;
+}
+
+int codeOf(std::string_view spelled) {
+    KeyTable& t = keyTable();
+    if (auto it = t.bySpelling.find(spelled); it != t.bySpelling.end()) return it->second;
+    std::string canonical = Input::keyName(spelled);
+    int code;
+    if (auto it = t.byName.find(canonical); it != t.byName.end()) {
+        code = it->second;
+    } else {
+        code = static_cast<int>(t.names.size());
+        t.names.push_back(canonical);
+        t.mouse.push_back(canonical.rfind("mouse ", 0) == 0);
+        t.byName.emplace(std::move(canonical), code);
+    }
+    t.bySpelling.emplace(std::string(spelled), code);
+    return code;
+}
+
+// Keys and mouse buttons share one table; mouse buttons are named "mouse 0", "mouse 1", ...
+int mouseCode(int button) {
+    static const std::array<int, 8> codes = [] {
+        std::array<int, 8> c{};
+        for (int b = 0; b < 8; ++b) c[static_cast<std::size_t>(b)] = codeOf("mouse " + std::to_string(b));
+        return c;
+    }();
+    return codes[static_cast<std::size_t>(button)];
+}
+bool isMouse(int code) { return keyTable().mouse[static_cast<std::size_t>(code)]; }
+
+enum KeyFlag : std::uint8_t {
+    kHeld = 1,  // held now
+    kTap = 2,   // down in the coming frame at least
+    kDown = 4,  // this frame
+    kPrev = 8,  // the frame before
+};
+
 struct InputState {
-    // Keys and mouse buttons share one table; mouse buttons are named "mouse 0", "mouse 1", ...
-    std::set<std::string> held;
-    std::set<std::string> taps;  // down in the coming frame at least
-    std::set<std::string> down;  // this frame
-    std::set<std::string> prev;  // the frame before
+    std::vector<std::uint8_t> keys;  // KeyFlags by key code
+    int downCount = 0;               // keys and buttons with kDown
+    int keysHeld = 0;                // keys (not buttons) with kDown
+    int keysWentDown = 0;            // keys (not buttons) with kDown but not kPrev
     Vec2 mouse;
     std::vector<Touch> touches;
     std::vector<TouchEvent> pending;
     Vec3 accel;
     Vec3 emulated{0, -1, 0};
     bool emulate = false;
-    std::vector<std::string> keyLeft{"left"}, keyRight{"right"}, keyForward{"up"}, keyBack{"down"};
-    std::map<std::string, float, std::less<>> axes;
+    std::vector<int> keyLeft{codeOf("left")}, keyRight{codeOf("right")}, keyForward{codeOf("up")},
+        keyBack{codeOf("down")};
+    NameMap<float> axes;  // by name, as given
+
+    std::uint8_t flags(int code) const {
+        return code >= 0 && static_cast<std::size_t>(code) < keys.size() ? keys[static_cast<std::size_t>(code)] : 0;
+    }
+    std::uint8_t& flagsFor(int code) {
+        if (static_cast<std::size_t>(code) >= keys.size()) keys.resize(static_cast<std::size_t>(code) + 1, 0);
+        return keys[static_cast<std::size_t>(code)];
+    }
+    void hold(int code, bool held) {
+        std::uint8_t& f = flagsFor(code);
+        f = held ? static_cast<std::uint8_t>(f | kHeld | kTap) : static_cast<std::uint8_t>(f & ~kHeld);
+    }
 };
 
 InputState& st() {
     static InputState s;
-    // Whoever touches input first makes sure the running engine advances it every frame.
+    // Whoever touches input first makes sure the running engine advances it every frame. An
+    // engine cannot be told from a gone one at the same address, so this asks every time.
     if (Engine* e = Engine::currentPtr()) InputSystem::ensure(*e);
     return s;
 }
@@ -57,8 +126,6 @@ const std::map<std::string, std::string>& aliases() {
     return m;
 }
 
-std::string mouseKey(int button) { return "mouse " + std::to_string(button); }
-
 bool validButton(int button) {
     if (button >= 0 && button < 8) return true;
     log::warn("Input: mouse button ", button, " does not exist (0..7)");
@@ -71,7 +138,7 @@ Touch* findTouch(int id) {
     return nullptr;
 }
 
-bool isDown(const std::string& k) { return st().down.count(k) > 0; }
+bool isDown(int code) { return st().flags(code) & kDown; }
 
 float approach(float cur, float target, float maxDelta) { return moveTowards(cur, target, maxDelta); }
 
@@ -99,76 +166,73 @@ std::string Input::keyName(std::string_view name) {
     return it == aliases().end() ? s : it->second;
 }
 
+Input::KeyCode Input::keyCode(std::string_view name) { return KeyCode{codeOf(name)}; }
+
+bool Input::getKey(KeyCode key) { return isDown(key.index); }
+bool Input::getKeyDown(KeyCode key) { return (st().flags(key.index) & (kDown | kPrev)) == kDown; }
+bool Input::getKeyUp(KeyCode key) { return (st().flags(key.index) & (kDown | kPrev)) == kPrev; }
+
 bool Input::getKey(std::string_view name) {
-    if (st().down.empty()) return false;  // the usual answer, without making the name
-    return isDown(keyName(name));
+    if (st().downCount == 0) return false;  // the usual answer, without looking the name up
+    return getKey(keyCode(name));
 }
 bool Input::getKeyDown(std::string_view name) {
-    std::string k = keyName(name);
-    return isDown(k) && !st().prev.count(k);
+    if (st().downCount == 0) return false;
+    return getKeyDown(keyCode(name));
 }
-bool Input::getKeyUp(std::string_view name) {
-    std::string k = keyName(name);
-    return !isDown(k) && st().prev.count(k);
-}
-bool Input::anyKey() {
-    for (auto& k : st().down)
-        if (k.rfind("mouse ", 0) != 0) return true;
-    return false;
-}
-bool Input::anyKeyDown() {
-    for (auto& k : st().down)
-        if (k.rfind("mouse ", 0) != 0 && !st().prev.count(k)) return true;
+bool Input::getKeyUp(std::string_view name) { return getKeyUp(keyCode(name)); }
+
+bool Input::anyKey() { return st().keysHeld > 0; }
+bool Input::anyKeyDown() { return st().keysWentDown > 0; }
+
+bool Input::getAnyKey(std::span<const KeyCode> keys) {
+    const InputState& s = st();
+    if (s.downCount == 0) return false;
+    for (KeyCode k : keys)
+        if (s.flags(k.index) & kDown) return true;
     return false;
 }
 
 std::vector<std::string> Input::keysDown() {
     std::vector<std::string> out;
-    for (auto& k : st().down)
-        if (k.rfind("mouse ", 0) != 0 && !st().prev.count(k)) out.push_back(k);
+    const InputState& s = st();
+    for (std::size_t c = 0; c < s.keys.size(); ++c)
+        if ((s.keys[c] & (kDown | kPrev)) == kDown && !isMouse(static_cast<int>(c)))
+            out.push_back(keyTable().names[c]);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
 void Input::pressKey(std::string_view name) {
-    std::string k = keyName(name);
-    if (k.empty()) {
+    int code = codeOf(name);
+    if (keyTable().names[static_cast<std::size_t>(code)].empty()) {
         log::warn("Input: a key press needs a key name");
         return;
     }
-    st().taps.insert(k);
+    st().flagsFor(code) |= kTap;
 }
 
 void Input::setKeyHeld(std::string_view name, bool held) {
-    std::string k = keyName(name);
-    if (k.empty()) {
+    int code = codeOf(name);
+    if (keyTable().names[static_cast<std::size_t>(code)].empty()) {
         log::warn("Input: a held key needs a key name");
         return;
     }
-    if (held) {
-        st().held.insert(k);
-        st().taps.insert(k);
-    } else {
-        st().held.erase(k);
-    }
+    st().hold(code, held);
 }
 
 Vec2 Input::mousePosition() { return st().mouse; }
 void Input::setMousePosition(Vec2 pixels) { st().mouse = pixels; }
-bool Input::getMouseButton(int button) { return validButton(button) && isDown(mouseKey(button)); }
+bool Input::getMouseButton(int button) { return validButton(button) && isDown(mouseCode(button)); }
 bool Input::getMouseButtonDown(int button) {
-    return validButton(button) && isDown(mouseKey(button)) && !st().prev.count(mouseKey(button));
+    return validButton(button) && getKeyDown(KeyCode{mouseCode(button)});
 }
 bool Input::getMouseButtonUp(int button) {
-    return validButton(button) && !isDown(mouseKey(button)) && st().prev.count(mouseKey(button));
+    return validButton(button) && getKeyUp(KeyCode{mouseCode(button)});
 }
 void Input::setMouseButtonHeld(int button, bool held) {
     if (!validButton(button)) return;
-    if (held) {
-        st().held.insert(mouseKey(button));
-        st().taps.insert(mouseKey(button));
-    } else {
-        st().held.erase(mouseKey(button));
-    }
+    st().hold(mouseCode(button), held);
 }
 
 int Input::touchCount() { return static_cast<int>(st().touches.size()); }
@@ -211,23 +275,32 @@ void Input::setEmulationKeys(std::string left, std::string right, std::string fo
 }
 void Input::setEmulationKeyLists(std::vector<std::string> left, std::vector<std::string> right,
                                  std::vector<std::string> forward, std::vector<std::string> back) {
-    auto canonical = [](std::vector<std::string> names) {
-        for (auto& n : names) n = keyName(n);
-        return names;
+    auto canonical = [](const std::vector<std::string>& names) {
+        std::vector<int> codes;
+        for (const auto& n : names) codes.push_back(codeOf(n));
+        return codes;
     };
-    st().keyLeft = canonical(std::move(left));
-    st().keyRight = canonical(std::move(right));
-    st().keyForward = canonical(std::move(forward));
-    st().keyBack = canonical(std::move(back));
+    st().keyLeft = canonical(left);
+    st().keyRight = canonical(right);
+    st().keyForward = canonical(forward);
+    st().keyBack = canonical(back);
 }
 
 void Input::advanceFrame(double realDt) {
     InputState& s = st();
     // Keys and buttons.
-    s.prev = std::move(s.down);
-    s.down = s.held;
-    s.down.insert(s.taps.begin(), s.taps.end());
-    s.taps.clear();
+    s.downCount = s.keysHeld = s.keysWentDown = 0;
+    for (std::size_t c = 0; c < s.keys.size(); ++c) {
+        std::uint8_t& f = s.keys[c];
+        bool down = f & (kHeld | kTap);
+        bool was = f & kDown;
+        f = static_cast<std::uint8_t>((f & kHeld) | (was ? kPrev : 0) | (down ? kDown : 0));
+        s.downCount += down;
+        if (down && !isMouse(static_cast<int>(c))) {
+            ++s.keysHeld;
+            s.keysWentDown += !was;
+        }
+    }
 
     // Touches: last frame's ended fingers go, the rest settle, then the queued events apply. A
     // finger may change phase only once per frame from Began to Ended; a lift queued right
@@ -287,8 +360,8 @@ void Input::advanceFrame(double realDt) {
 
     // Emulated tilt.
     if (s.emulate) {
-        auto anyDown = [](const std::vector<std::string>& keys) {
-            return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return isDown(k); });
+        auto anyDown = [](const std::vector<int>& keys) {
+            return std::any_of(keys.begin(), keys.end(), [](int k) { return isDown(k); });
         };
         float dx = (anyDown(s.keyRight) ? 0.5f : 0.0f) - (anyDown(s.keyLeft) ? 0.5f : 0.0f);
         float dz = (anyDown(s.keyForward) ? 0.5f : 0.0f) - (anyDown(s.keyBack) ? 0.5f : 0.0f);
@@ -302,17 +375,22 @@ void Input::advanceFrame(double realDt) {
 void Input::reset() { st() = InputState{}; }
 
 float Input::getAxis(std::string_view name) {
-    auto it = st().axes.find(name);
-    return it == st().axes.end() ? 0.0f : it->second;
+    const NameMap<float>& axes = st().axes;
+    auto it = axes.find(name);
+    return it == axes.end() ? 0.0f : it->second;
 }
 
 void Input::setAxis(std::string_view name, float value) {
-    st().axes[std::string(name)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    NameMap<float>& axes = st().axes;
+    if (auto it = axes.find(name); it != axes.end()) it->second = v;
+    else axes.emplace(std::string(name), v);
 }
 
 InputSystem& InputSystem::ensure(Engine& engine) {
     // One process-wide system: input is process-wide, and a system that outlives an engine holds
-    // nothing of it. Adding it to an engine twice is a no-op.
+    // nothing of it. Adding it to an engine twice is a no-op. It is not one the engine owns, as
+    // each owned system lengthens every look-up of the engine's own systems.
     static InputSystem system;
     engine.addSystem(&system);
     return system;

@@ -6,6 +6,7 @@
 //
 // Positions are screen pixels with the origin at the lower-left corner and y up, the same space
 // the UI hit-tests in; the platform flips its window coordinates when it feeds them in.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,19 @@ public:
     static void setKeyHeld(std::string_view name, bool held);
     // The canonical form of a key name (lower case, aliases resolved).
     static std::string keyName(std::string_view name);
+
+    // A key resolved once, for readers that ask every frame: every spelling of one key gives the
+    // same code, and a code stays valid for the whole process (reset() keeps it).
+    struct KeyCode {
+        int index = -1;
+        bool operator==(const KeyCode&) const = default;
+    };
+    static KeyCode keyCode(std::string_view name);
+    static bool getKey(KeyCode key);
+    static bool getKeyDown(KeyCode key);
+    static bool getKeyUp(KeyCode key);
+    // True when any of the keys is held this frame.
+    static bool getAnyKey(std::span<const KeyCode> keys);
 
     // ---- mouse (buttons 0 left, 1 right, 2 middle) ----
     static Vec2 mousePosition();

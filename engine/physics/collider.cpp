@@ -21,11 +21,29 @@ using namespace physics_detail;
 Collider::~Collider() = default;
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (const GameObject* o = &gameObject(); o; o = o->parent())
+    std::uint64_t epoch = Rigidbody::structureEpoch();
+    if (bodyCacheEpoch_ == epoch && (!bodyCache_ || !bodyCache_->life().destroyed)) {
+        // Still valid while the hierarchy up to the answer is unchanged (a reparenting could have
+        // put another body in between or taken this one out of the answer's subtree).
+        const GameObject* o = &gameObject();
+        size_t i = 0;
+        for (; o && i < bodyCacheChain_.size(); o = o->parent(), ++i)
+            if (bodyCacheChain_[i] != o) break;
+        if (i == bodyCacheChain_.size() && (bodyCache_ || !o)) return bodyCache_;
+    }
+    bodyCacheChain_.clear();
+    bodyCache_ = nullptr;
+    bodyCacheEpoch_ = epoch;
+    for (const GameObject* o = &gameObject(); o && !bodyCache_; o = o->parent()) {
+        bodyCacheChain_.push_back(o);
         for (auto& c : o->components())
             if (!c->life().destroyed)
-                if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) return rb;
-    return nullptr;
+                if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
+                    bodyCache_ = rb;
+                    break;
+                }
+    }
+    return bodyCache_;
 }
 
 bool Collider::inWorld() const { return proxy_ != nullptr; }

@@ -66,6 +66,12 @@ protected:
     Vec3 worldCenter() const;
 
 private:
+    // attachedRigidbody() asked every step for every contact: its last answer, kept while no body
+    // anywhere was made or destroyed (Rigidbody::structureEpoch) and the objects from this one up
+    // to the answer's (to the root when there was none) are still the same.
+    mutable Rigidbody* bodyCache_ = nullptr;
+    mutable std::uint64_t bodyCacheEpoch_ = 0;
+    mutable std::vector<const GameObject*> bodyCacheChain_;
     bool isTrigger_ = false;
     Vec3 center_{};
     float friction_ = 0.6f;

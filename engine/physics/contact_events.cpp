@@ -1,6 +1,7 @@
 // Contact collection after a step and event delivery (shared with the report* entry points).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -131,18 +132,18 @@ void PhysicsWorld::Impl::collectAndDispatch() {
             Collider* col0 = c0->ref.get();
             Collider* col1 = c1->ref.get();
             if (!col0 || !col1) continue;
-            Rigidbody* r0 = col0->attachedRigidbody();
-            if (r0 && r0 == col1->attachedRigidbody()) continue;  // parts of one body
             bool swap = c1->id < c0->id;
             auto key = swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id);
             auto [it, fresh] = now.try_emplace(key);
             PairState& ps = it->second;
             if (fresh) {
+                Rigidbody* r0 = col0->attachedRigidbody();
+                ps.sameBody = r0 && r0 == col1->attachedRigidbody();  // parts of one body
                 ps.a.reset(swap ? col1 : col0);
                 ps.b.reset(swap ? col0 : col1);
                 ps.trigger = col0->isTrigger() || col1->isTrigger();
             }
-            if (ps.trigger) continue;
+            if (ps.trigger || ps.sameBody) continue;
             // The manifold normal points from body 1 towards body 0.
             Vec3 normal = fromBt(pt.m_normalWorldOnB);
             Vec3 point = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
@@ -150,6 +151,7 @@ void PhysicsWorld::Impl::collectAndDispatch() {
             ps.contacts.push_back(cp);
         }
     }
+    for (auto it = now.begin(); it != now.end();) it = it->second.sameBody ? now.erase(it) : std::next(it);
     // Relative velocities of new contacts, from the velocities before the step.
     std::vector<const PairState*> entered, exited;
     for (auto& [key, ps] : now) {

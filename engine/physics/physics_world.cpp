@@ -68,9 +68,18 @@ PhysicsWorld* PhysicsWorld::find(Engine& engine) {
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e) : self(s), engine(&e) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4.4 MB,
+    // every page written up front). Our levels keep a few dozen touching pairs; past the pool
+    // Bullet takes more from the heap, so a small pool only saves memory.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving object's broad-phase box is stretched ahead along its motion, so a car needs its
+    // box re-inserted every few steps rather than every step.
+    broadphase->m_prediction = 0.5f;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     // Only moving objects need their boxes refreshed each step; sync updates anything a script
@@ -257,6 +266,13 @@ btTransform PhysicsWorld::Impl::childLocalTransform(const BodyProxy& bp, const C
     return btTransform(toBt(rr), toBt(rel));
 }
 
+std::uint64_t PhysicsWorld::Impl::chainStamp(const BodyProxy& bp, const Collider& c) {
+    const Transform* top = &bp.body->transform();
+    std::uint64_t s = 0;
+    for (const Transform* t = &c.transform(); t && t != top; t = t->parent()) s = std::max(s, t->ownChangeStamp());
+    return s;
+}
+
 void PhysicsWorld::addBody(Rigidbody& b) {
     if (b.proxy_) return;
     auto bp = std::make_unique<BodyProxy>();
@@ -380,7 +396,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& bp) {
             btTransform local(toBt(infos[i].rot), toBt(infos[i].pos - bp.com));
             bp.compound->addChildShape(local, c->shape.get());
             c->childIndex = static_cast<int>(i);
-            c->stamp = c->collider->transform().changeStamp();
+            c->stamp = chainStamp(bp, *c->collider);
         }
         shape = bp.compound.get();
     }
@@ -416,6 +432,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& bp) {
         if (wasSleeping && v.isZero() && w.isZero()) rb->setActivationState(ISLAND_SLEEPING);
     }
     bp.stamp = b.transform().changeStamp();
+    bp.scale = b.transform().lossyScale();
 }
 
 void PhysicsWorld::Impl::destroyBody(Rigidbody& b) {
@@ -477,26 +494,29 @@ void PhysicsWorld::Impl::sync() {
         Transform& t = bp.body->transform();
         std::uint64_t s = t.changeStamp();
         bool moved = s != bp.stamp;
+        bool rescaled = false;
         if (moved) {
+            Vec3 scale = t.lossyScale();
+            rescaled = scale != bp.scale;
+            bp.scale = scale;
             btTransform tr = bodyWorldTransform(bp);
             bp.rb->setWorldTransform(tr);
             if (!bp.kinematic) {
                 bp.rb->setInterpolationWorldTransform(tr);
                 bp.rb->activate(true);
             }
-            world->updateSingleAabb(bp.rb.get());
         }
-        // Child colliders moved or resized relative to the body (a moved body re-reads them all).
-        bool rescaled = false;
+        // Child colliders moved or resized relative to the body. Moving the body as a whole
+        // leaves them where they are on it; a rescaled body re-reads them all.
+        bool rebuild = false;
         for (ColliderProxy* c : bp.children) {
-            std::uint64_t cs = c->collider->transform().changeStamp();
-            if (cs == c->stamp) continue;
+            std::uint64_t cs = chainStamp(bp, *c->collider);
+            if (cs == c->stamp && !rescaled) continue;
             if (colliderScale(*c->collider) != c->shapeScale) {
-                rescaled = true;
+                rebuild = true;
                 break;
             }
             c->stamp = cs;
-            // A body moved as a whole restamps its children without moving them on it.
             btTransform local = childLocalTransform(bp, *c->collider);
             const btTransform& was = bp.compound->getChildTransform(c->childIndex);
             if ((local.getOrigin() - was.getOrigin()).length2() < 1e-10f &&
@@ -505,7 +525,7 @@ void PhysicsWorld::Impl::sync() {
             bp.compound->updateChildTransform(c->childIndex, local, true);
             moved = true;
         }
-        if (rescaled) {
+        if (rebuild) {
             rebuildBody(bp);
         } else if (moved) {
             world->updateSingleAabb(bp.rb.get());
@@ -546,7 +566,6 @@ void PhysicsWorld::Impl::writeBack() {
         t.setPosition(p);
         t.setRotation(r);
         bp.stamp = t.changeStamp();
-        for (ColliderProxy* c : bp.children) c->stamp = c->collider->transform().changeStamp();
     }
 }
 

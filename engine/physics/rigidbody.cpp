@@ -18,9 +18,17 @@ btRigidBody* bodyOf(const Rigidbody& b) {
 }
 }  // namespace
 
-Rigidbody::~Rigidbody() = default;
+namespace {
+std::uint64_t g_structureEpoch = 1;
+}
+
+std::uint64_t Rigidbody::structureEpoch() { return g_structureEpoch; }
+
+Rigidbody::Rigidbody() { ++g_structureEpoch; }
+Rigidbody::~Rigidbody() { ++g_structureEpoch; }
 
 void Rigidbody::onEnable() {
+    ++g_structureEpoch;
     PhysicsWorld& w = PhysicsWorld::current();
     world_.reset(&w);
     w.addBody(*this);
@@ -29,6 +37,7 @@ void Rigidbody::onEnable() {
 }
 
 void Rigidbody::onDisable() {
+    ++g_structureEpoch;
     if (PhysicsWorld* w = world_.get()) w->removeBody(*this);
     // Back in the world later, it starts at rest.
     pendingVelocity_ = {};
@@ -36,6 +45,7 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::onDestroy() {
+    ++g_structureEpoch;
     if (PhysicsWorld* w = world_.get()) w->removeBody(*this);
 }
 

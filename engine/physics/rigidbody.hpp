@@ -15,7 +15,11 @@ class PhysicsWorld;
 
 class Rigidbody : public Component {
 public:
+    Rigidbody();
     ~Rigidbody() override;
+    // Bumped whenever a body is made, enabled, disabled, destroyed or deleted: colliders keep
+    // their attached body until it moves.
+    static std::uint64_t structureEpoch();
 
     float mass() const { return mass_; }
     void setMass(float m);

@@ -50,6 +50,9 @@ struct ColliderProxy {
     BodyProxy* body = nullptr;                   // Child mode
     Rigidbody* owner = nullptr;                  // the attached body when placed (any mode)
     int childIndex = -1;
+    // Static and Trigger modes: the transform's change stamp. Child mode: the newest own stamp of
+    // the transforms from the collider's up to (not including) its body's, so moving the body as
+    // a whole leaves it alone.
     std::uint64_t stamp = 0;
 };
 
@@ -64,6 +67,7 @@ struct BodyProxy {
     Vec3 com{};                            // centre of mass, object-local axes, metres
     Vec3 inertia{1, 1, 1};
     std::uint64_t stamp = 0;
+    Vec3 scale{1, 1, 1};  // the body transform's world scale when last synced
     bool kinematic = false;
     // Velocities just before the simulation of the current step (impact speeds).
     Vec3 preVelocity{}, preAngular{}, preCom{};
@@ -72,6 +76,7 @@ struct BodyProxy {
 struct PairState {
     Ref<Collider> a, b;  // a has the lower id
     bool trigger = false;
+    bool sameBody = false;  // two parts of one body: no pair at all
     std::vector<ContactPoint> contacts;  // normals as seen by a
     Vec3 relativeVelocity;               // a minus b
 };
@@ -131,6 +136,8 @@ struct PhysicsWorld::Impl {
     void dropPairsOf(std::uint32_t colliderId);
     bool ensureShape(physics_detail::ColliderProxy& p);
     btTransform bodyWorldTransform(const physics_detail::BodyProxy& bp) const;
+    // The Child-mode stamp of a collider under this body (see ColliderProxy::stamp).
+    static std::uint64_t chainStamp(const physics_detail::BodyProxy& bp, const Collider& c);
     btTransform childLocalTransform(const physics_detail::BodyProxy& bp, const Collider& c) const;
     void applyBodySettings(physics_detail::BodyProxy& bp);
     // step

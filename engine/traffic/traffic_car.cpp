@@ -48,7 +48,7 @@ void TrafficCar::onDisable() {
 void TrafficCar::onCollisionEnter(Collision&) { hit_ = true; }
 
 Vec3 TrafficCar::velocity() const {
-    if (reduced_) return laneHeading(s_) * reducedSpeed_;
+    if (reduced_) return heading_ * reducedSpeed_;
     Rigidbody* rb = body();
     return rb ? rb->velocity() : Vec3{};
 }
@@ -96,6 +96,7 @@ void TrafficCar::enterReduced() {
     const Transform& t = transform();
     Vec3 up = VehicleController::worldUp();
     Vec3 heading = laneHeading(s_);
+    heading_ = heading;
     Vec3 off = t.position() - l->pointAt(s_);
     rideHeight_ = dot(off, up);
     lateral_ = dot(off, cross(up, heading));
@@ -131,6 +132,7 @@ void TrafficCar::stepReduced() {
     lateral_ -= lateral_ * std::min(1.0f, kLateralSettle * dt);
     Vec3 up = VehicleController::worldUp();
     Vec3 heading = laneHeading(s_);
+    heading_ = heading;
     Vec3 pos = l->pointAt(s_) + up * rideHeight_ + cross(up, heading) * lateral_;
     transform().setPositionAndRotation(pos, Quat::lookRotation(heading, up));
     v->setAccelInput(0);
@@ -221,7 +223,7 @@ void TrafficCar::fixedUpdate() {
 float TrafficCar::allowedSpeed(float speed, bool sense) {
     Transform& t = transform();
     Vec3 up = VehicleController::worldUp();
-    Vec3 forward = reduced_ ? laneHeading(s_) : t.forward();
+    Vec3 forward = reduced_ ? heading_ : t.forward();
     float want = cruise();
     gap_ = sensorLength;
     float aheadSpeed = 0;

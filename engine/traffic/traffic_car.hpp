@@ -87,6 +87,7 @@ private:
     float reducedSpeed_ = 0;
     float rideHeight_ = 0;
     float lateral_ = 0;
+    Vec3 heading_{};  // laneHeading(s_), kept with s_ (asked by every car behind each step)
 };
 
 }  // namespace eng

@@ -192,11 +192,16 @@ constexpr int kFocusRefreshSteps = 25;  // half a second at the default step
 }  // namespace
 
 void TrafficSpawner::updateDetail() {
-    if (focusClock_-- <= 0) {
+    // Again every few steps, and as soon as any car is switched on.
+    if (focusClock_-- <= 0 || focusEnables_ != VehicleController::enableCount()) {
         focusClock_ = kFocusRefreshSteps - 1;
+        focusEnables_ = VehicleController::enableCount();
         focus_.clear();
-        for (VehicleController* v : Engine::current().findObjectsOfType<VehicleController>())
-            if (!v->gameObject().getComponent<TrafficCar>()) focus_.emplace_back(v);
+        PhysicsWorld* world = PhysicsWorld::find(Engine::current());
+        for (const Ref<VehicleController>& r : VehicleController::enabledControllers())
+            if (VehicleController* v = r.get(); v && v->physicsWorld() == world && world &&
+                                                !v->gameObject().getComponent<TrafficCar>())
+                focus_.emplace_back(v);
     }
     std::vector<Vec3> points;
     for (auto& f : focus_)

@@ -38,8 +38,8 @@ public:
     float spawnHeight = 1;   // above the lane, so the car settles onto its wheels
     int spawnsPerStep = 2;
     int seed = 12345;
-    float fullPhysicsRadius = 60;  // m from the nearest focus car; 0: always full cars
-    float detailMargin = 15;       // m further out before a car is reduced
+    float fullPhysicsRadius = 50;  // m from the nearest focus car (beyond its sensor reach); 0: always full cars
+    float detailMargin = 10;       // m further out before a car is reduced
 
     Vec3 followPoint() const;
     int activeCount() const;
@@ -66,6 +66,7 @@ private:
     void updateDetail();
     // The cars that are not traffic, looked for again every few steps.
     std::vector<Ref<Component>> focus_;
+    std::uint64_t focusEnables_ = ~std::uint64_t{0};
     int focusClock_ = 0;
 
     // The active cars of each lane sorted by their distance along it as of the last rebuild

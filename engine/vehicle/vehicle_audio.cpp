@@ -20,29 +20,41 @@ float ramp(float x, float from, float to) { return to > from ? clamp01((x - from
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
-AudioSource* VehicleAudio::source(const Ref<GameObject>& o) const {
-    GameObject* obj = o.get();
+Ref<GameObject>& VehicleAudio::slotObject(Slot slot) {
+    switch (slot) {
+        case kEngine: return engine;
+        case kScreech: return tyreScreech;
+        case kWheelNoise: return wheelNoise;
+        case kCrash: return crash;
+        case kBoost: return boost;
+        case kGlass:
+        case kSlotCount: break;
+    }
+    return glass;
+}
+
+AudioSource* VehicleAudio::source(Slot slot) {
+    GameObject* obj = slotObject(slot).get();
     if (!obj) return nullptr;
-    const Ref<GameObject>* slots[] = {&engine, &tyreScreech, &wheelNoise, &crash, &boost, &glass};
-    SourceCache* cache = nullptr;
-    for (std::size_t i = 0; i < 6; ++i)
-        if (slots[i] == &o) cache = &sources_[i];
-    if (!cache) return obj->getComponent<AudioSource>();
     // A source added later comes after the first one, so only a change of object or the first
     // source's end asks again.
-    AudioSource* s = cache->source.get();
-    if (cache->object != obj || !s || s->life().destroyed || &s->gameObject() != obj) {
-        cache->object = obj;
-        cache->source.reset(s = obj->getComponent<AudioSource>());
+    SourceCache& cache = sources_[slot];
+    AudioSource* s = cache.source.get();
+    if (cache.object != obj || !s || s->life().destroyed || &s->gameObject() != obj) {
+        cache.object = obj;
+        cache.source.reset(s = obj->getComponent<AudioSource>());
     }
     return s;
 }
 
 // Sets a loop's level and pitch, starting it if it is not going (a source need not play on
 // awake) and leaving it silent while its level is 0.
-void VehicleAudio::drive(const Ref<GameObject>& o, float volume, float pitch) {
-    AudioSource* s = source(o);
-    if (!s || !s->gameObject().activeInHierarchy() || !s->enabled()) return;
+void VehicleAudio::drive(Slot slot, float volume, float pitch) {
+    // A sound object switched off is passed over before its source is sought.
+    GameObject* obj = slotObject(slot).get();
+    if (!obj || !obj->activeInHierarchy()) return;
+    AudioSource* s = source(slot);
+    if (!s || !s->enabled()) return;
     s->setVolume(volume * gain_);
     s->pitch = pitch;
     if (volume > 0 && !s->isPlaying() && !s->isPaused()) {
@@ -52,8 +64,8 @@ void VehicleAudio::drive(const Ref<GameObject>& o, float volume, float pitch) {
 }
 
 void VehicleAudio::holdLoops(bool paused) {
-    for (const Ref<GameObject>* o : {&engine, &tyreScreech, &wheelNoise, &boost})
-        if (AudioSource* s = source(*o)) paused ? s->pause() : s->unPause();
+    for (Slot slot : {kEngine, kScreech, kWheelNoise, kBoost})
+        if (AudioSource* s = source(slot)) paused ? s->pause() : s->unPause();
     paused_ = paused;
 }
 
@@ -91,15 +103,15 @@ void VehicleAudio::update() {
         enginePitch_ = idlePitch + (maxPitch - idlePitch) * revs;
         float load = idleVolume + (fullThrottleVolume - idleVolume) * e->throttle();
         engineVolume_ += (load * (0.85f + 0.15f * revs) - engineVolume_) * follow;
-        drive(engine, engineVolume_, enginePitch_);
+        drive(kEngine, engineVolume_, enginePitch_);
 
         bool on = e->boosting();
         if (on && !boosting_)
-            if (AudioSource* s = source(boost); s && s->gameObject().activeInHierarchy()) s->play();  // each boost starts afresh
+            if (AudioSource* s = source(kBoost); s && s->gameObject().activeInHierarchy()) s->play();  // each boost starts afresh
         boosting_ = on;
         boost_ += ((on ? boostVolume : 0.0f) - boost_) * follow;
         if (!on && boost_ < 0.01f) boost_ = 0;
-        drive(boost, boost_, 1.0f);
+        drive(kBoost, boost_, 1.0f);
     }
 
     float slip = 0;
@@ -107,11 +119,11 @@ void VehicleAudio::update() {
         if (w && w->grounded()) slip = std::max(slip, std::hypot(finite(w->sidewaysSlip()), finite(w->forwardSlip())));
     float screechTarget = screechVolume * ramp(slip, screechSlipStart, screechSlipFull);
     screech_ += (screechTarget - screech_) * follow;
-    drive(tyreScreech, screech_, 0.9f + 0.25f * ramp(slip, screechSlipStart, 2 * screechSlipFull));
+    drive(kScreech, screech_, 0.9f + 0.25f * ramp(slip, screechSlipStart, 2 * screechSlipFull));
 
     float ground = car->groundedWheels() > 0 ? ramp(finite(car->speed()), 0, wheelNoiseFullSpeed) : 0.0f;
     wheelNoise_ += (wheelNoiseVolume * std::sqrt(ground) - wheelNoise_) * follow;
-    drive(wheelNoise, wheelNoise_, 0.7f + 0.6f * ground);
+    drive(kWheelNoise, wheelNoise_, 0.7f + 0.6f * ground);
 }
 
 void VehicleAudio::onCollisionEnter(Collision& c) { impact(c.impactSpeed()); }
@@ -120,7 +132,7 @@ void VehicleAudio::impact(float speed) {
     if (!(speed >= knockImpactSpeed)) return;
     VehicleController* car = vehicle_ ? vehicle_.get() : gameObject().getComponent<VehicleController>();
     float crashSpeed = car ? car->crashImpactSpeed : 7.0f;
-    if (AudioSource* s = source(crash); s && s->gameObject().activeInHierarchy()) {
+    if (AudioSource* s = source(kCrash); s && s->gameObject().activeInHierarchy()) {
         bool heavy = speed >= crashSpeed;
         s->clip = heavy ? crashClip : knockClip;
         float strength = heavy ? 0.6f + 0.4f * ramp(speed, crashSpeed, 2 * crashSpeed)
@@ -130,7 +142,7 @@ void VehicleAudio::impact(float speed) {
         s->play();
     }
     if (speed >= glassImpactSpeed)
-        if (AudioSource* s = source(glass); s && s->gameObject().activeInHierarchy()) {
+        if (AudioSource* s = source(kGlass); s && s->gameObject().activeInHierarchy()) {
             s->setVolume(glassVolume * gain_);
             s->play();
         }

@@ -65,14 +65,17 @@ public:
     void impact(float speed);
 
 private:
-    // The object's first AudioSource, remembered per slot (every loop asks every frame).
-    AudioSource* source(const Ref<GameObject>& o) const;
+    // The six sound objects by slot; the loops ask for their source every frame.
+    enum Slot { kEngine, kScreech, kWheelNoise, kCrash, kBoost, kGlass, kSlotCount };
+    Ref<GameObject>& slotObject(Slot slot);
+    // The slot object's first AudioSource, remembered until the object or that source changes.
+    AudioSource* source(Slot slot);
     struct SourceCache {
         const GameObject* object = nullptr;
         Ref<AudioSource> source;
     };
-    mutable SourceCache sources_[6];  // engine, tyreScreech, wheelNoise, crash, boost, glass
-    void drive(const Ref<GameObject>& o, float volume, float pitch);
+    SourceCache sources_[kSlotCount];
+    void drive(Slot slot, float volume, float pitch);
     void holdLoops(bool paused);
     float distanceFade();
 

@@ -56,15 +56,34 @@ void VehicleController::refreshParts() {
 
 void VehicleController::awake() { refreshParts(); }
 
+namespace {
+std::uint64_t g_enableCount = 0;
+std::vector<Ref<VehicleController>>& enabledList() {
+    static std::vector<Ref<VehicleController>> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<Ref<VehicleController>>& VehicleController::enabledControllers() { return enabledList(); }
+std::uint64_t VehicleController::enableCount() { return g_enableCount; }
+
 void VehicleController::onEnable() {
     refreshParts();
     PhysicsWorld& w = PhysicsWorld::current();
     world_.reset(&w);
     w.addStepListener(this, this);
     grounded_ = 0;
+    ++g_enableCount;
+    auto& list = enabledList();
+    if (std::none_of(list.begin(), list.end(), [&](const Ref<VehicleController>& r) { return r.get() == this; }))
+        list.emplace_back(this);
 }
 
 void VehicleController::onDisable() {
+    auto& list = enabledList();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Ref<VehicleController>& r) { return !r || r.get() == this; }),
+               list.end());
     if (PhysicsWorld* w = world_.get()) w->removeStepListener(this);
     for (auto& w : wheels)
         if (w) w->resetState();

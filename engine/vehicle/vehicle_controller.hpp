@@ -11,6 +11,7 @@
 //    collision with an object of that name (the ground the car drives on; empty: none clears it);
 //  - reversing: recomputed each step, true while the car rolls backwards faster than 1 m/s with
 //    a wheel on the ground.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ public:
     // The package's world-up direction (suspension, uprighting and spawn orientation use it).
     static Vec3 worldUp() { return worldUpDirection; }
     static inline Vec3 worldUpDirection{0, 1, 0};
+
+    // Every enabled controller of every engine (the traffic looks for its focus cars here), and
+    // the world a controller drives in.
+    static const std::vector<Ref<VehicleController>>& enabledControllers();
+    static std::uint64_t enableCount();  // bumped by every controller switched on
+    PhysicsWorld* physicsWorld() const { return world_.get(); }
 
     // Finds the wheels, engine, transmission and assists again (after adding parts by code).
     void refreshParts();

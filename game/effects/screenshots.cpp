@@ -44,7 +44,9 @@ void screenshots_::fitToTarget(int& width, int& height, int maxSide) {
 }
 
 void screenshots_::lateUpdate() {
-    if (eng::Input::getKeyDown("k") || eng::Input::getKeyDown("f12")) takeHiResShot = true;
+    static const eng::Input::KeyCode shotKeys[] = {eng::Input::keyCode("k"), eng::Input::keyCode("f12")};
+    if (eng::Input::anyKeyDown() && (eng::Input::getKeyDown(shotKeys[0]) || eng::Input::getKeyDown(shotKeys[1])))
+        takeHiResShot = true;
     if (!takeHiResShot && !takescreenshot) return;
     takescreenshot = false;
     takeHiResShot = false;

@@ -30,8 +30,23 @@ void TextBlendAnimator::apply() {
         if (effect->Blend() != b) effect->SetBlend(b);
         return;
     }
-    for (TextBlendEffect* e : gameObject().getComponents<TextBlendEffect>())
-        if (e->Blend() != b) e->SetBlend(b);
+    for (TextBlendEffect* e : objectEffects())
+        if (!e->life().destroyed && e->Blend() != b) e->SetBlend(b);
+}
+
+const std::vector<TextBlendEffect*>& TextBlendAnimator::objectEffects() {
+    const auto& all = gameObject().components();
+    bool same = all.size() == seen_.size();
+    // A component seen before that has gone fails the check even if another took its address.
+    for (std::size_t i = 0; same && i < all.size(); ++i) same = seen_[i].get() == all[i].get();
+    if (!same) {
+        seen_.clear();
+        for (const auto& c : all) seen_.emplace_back(c.get());
+        effects_.clear();
+        for (const auto& c : all)
+            if (auto* e = dynamic_cast<TextBlendEffect*>(c.get())) effects_.push_back(e);
+    }
+    return effects_;
 }
 
 void TextBlendAnimator::onEnable() {

@@ -3,6 +3,8 @@
 // grow in without code: once, looping, or back and forth. It runs in real time by default, so a
 // panel shown while the game is paused (time scale 0) still animates. It restarts each time it
 // becomes active, so a panel that is shown again plays again.
+#include <vector>
+
 #include "engine/core/object.hpp"
 #include "game/effects/text_blend_effects.hpp"
 
@@ -26,7 +28,11 @@ public:
 
 private:
     void apply();
+    // The object's blend effects, found again only when its components change (it runs every frame).
+    const std::vector<TextBlendEffect*>& objectEffects();
     float time_ = 0;
+    std::vector<eng::Ref<eng::Component>> seen_;  // the object's components when last looked
+    std::vector<TextBlendEffect*> effects_;
 };
 
 }  // namespace game::TextEffect

@@ -6,6 +6,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "game/level/levels_management.hpp"
+#include "game/vehicles/hud_label.hpp"
 
 namespace game {
 
@@ -16,13 +17,22 @@ void GameTimerScript::start() {
     if (const LevelData* level = levelsManagement_->currentLevel()) gameTimer = level->gameTimer;
 }
 
-std::string GameTimerScript::format(float timeLeft, int& minutesOut, int& secondsOut) {
+namespace {
+void split(float timeLeft, int& minutes, int& seconds) {
     double t = std::isfinite(timeLeft) && timeLeft > 0 ? timeLeft : 0.0;
-    secondsOut = static_cast<int>(std::fmod(t, 60.0));
-    minutesOut = static_cast<int>(std::fmod(std::trunc(t / 60.0), 60.0));
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutesOut, secondsOut);
-    return text;
+    seconds = static_cast<int>(std::fmod(t, 60.0));
+    minutes = static_cast<int>(std::fmod(std::trunc(t / 60.0), 60.0));
+}
+std::string text(int minutes, int seconds) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%02d:%02d", minutes, seconds);
+    return out;
+}
+}  // namespace
+
+std::string GameTimerScript::format(float timeLeft, int& minutesOut, int& secondsOut) {
+    split(timeLeft, minutesOut, secondsOut);
+    return text(minutesOut, secondsOut);
 }
 
 void GameTimerScript::update() {
@@ -32,8 +42,14 @@ void GameTimerScript::update() {
         gameTimer = 0;
         isGameOver = true;
     }
-    timerString = format(gameTimer, minutes, seconds);
-    if (gameTimerText) gameTimerText->setText(timerString);
+    split(gameTimer, minutes, seconds);
+    if (minutes != formattedMinutes_ || seconds != formattedSeconds_) {
+        formatted_ = text(minutes, seconds);
+        formattedMinutes_ = minutes;
+        formattedSeconds_ = seconds;
+    }
+    if (timerString != formatted_) timerString = formatted_;
+    if (gameTimerText) hud::showText(*gameTimerText, timerString);
 }
 
 void GameTimerScript::registerType() {

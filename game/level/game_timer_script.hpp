@@ -27,6 +27,9 @@ public:
 
 private:
     eng::Ref<LevelsManagement> levelsManagement_;
+    // The text last formatted and its minutes and seconds: it changes once a second, not a frame.
+    std::string formatted_;
+    int formattedMinutes_ = -1, formattedSeconds_ = -1;
 };
 
 }  // namespace game

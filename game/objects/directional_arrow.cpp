@@ -1,6 +1,7 @@
 #include "game/objects/directional_arrow.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/transform.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -24,8 +25,17 @@ void showMesh(eng::GameObject& o, bool shown) {
 }
 
 eng::GameObject* currentPickUp() {
-    if (!eng::findWithTag(tags::LevelManager)) return nullptr;
-    return eng::findWithTag(tags::PickUp);
+    // Asked every frame: one walk over the scene finds both, as the two tag look-ups would.
+    static const std::string manager = tags::LevelManager, pickUp = tags::PickUp;
+    bool controlled = false;
+    eng::GameObject* first = nullptr;
+    eng::Engine::current().forEachObject(
+        [&](eng::GameObject& o) {
+            controlled = controlled || o.compareTag(manager);
+            if (!first && o.compareTag(pickUp)) first = &o;
+        },
+        false);
+    return controlled ? first : nullptr;
 }
 
 }  // namespace arrow

@@ -1,6 +1,9 @@
 #include "game/vehicles/desktop_controls.hpp"
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
@@ -14,16 +17,28 @@ using eng::Input;
 
 namespace {
 
-// The player's bindings (the settings screen's), as the desktop input drives by them.
+// The player's bindings (the settings screen's), as the desktop input drives by them. Their key
+// codes are resolved again only when a binding changes: this is asked several times a frame.
 bool held(eng::DriveAction a) {
-    for (const std::string& k : eng::DesktopInput::keysFor(a))
-        if (Input::getKey(k)) return true;
-    return false;
+    struct Resolved {
+        std::vector<std::string> names;
+        std::vector<Input::KeyCode> codes;
+    };
+    static Resolved resolved[eng::kDriveActionCount];
+    const std::vector<std::string>& names = eng::DesktopInput::keysFor(a);
+    Resolved& r = resolved[static_cast<int>(a)];
+    if (r.names != names) {
+        r.names = names;
+        r.codes.clear();
+        for (const std::string& k : names) r.codes.push_back(Input::keyCode(k));
+    }
+    return Input::getAnyKey(r.codes);
 }
 
-bool pressed(std::initializer_list<const char*> keys) {
-    if (!Input::anyKeyDown()) return false;  // the usual answer, without making the names
-    for (const char* k : keys)
+template <std::size_t N>
+bool pressed(const std::array<Input::KeyCode, N>& keys) {
+    if (!Input::anyKeyDown()) return false;  // the usual answer, without looking at each key
+    for (Input::KeyCode k : keys)
         if (Input::getKeyDown(k)) return true;
     return false;
 }
@@ -49,7 +64,9 @@ void DesktopControls::update() {
     if (!panel_) return;
     MobileInput& p = *panel_;
 
-    if (pressed({"escape", "p", "pad start"})) {
+    static const std::array pauseKeys{Input::keyCode("escape"), Input::keyCode("p"), Input::keyCode("pad start")};
+    static const std::array repairKeys{Input::keyCode("r"), Input::keyCode("pad y")};
+    if (pressed(pauseKeys)) {
         PausePanel* shown = p.pausePanel && p.pausePanel->activeInHierarchy() ? p.pausePanel->getComponent<PausePanel>()
                                                                               : nullptr;
         if (shown) shown->Resume();
@@ -57,7 +74,7 @@ void DesktopControls::update() {
         return;
     }
     if (eng::Time::timeScale() == 0) return;  // paused or finished: the car is not driven
-    if (pressed({"r", "pad y"})) p.RepairCar();
+    if (pressed(repairKeys)) p.RepairCar();
 
     float pads = axis("Vertical");
     float accel = held(eng::DriveAction::Accelerate) ? 1.0f : std::max(0.0f, pads);

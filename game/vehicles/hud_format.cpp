@@ -33,10 +33,14 @@ std::string formatFixed2(double v) {
     return buf;
 }
 
-std::string speedText(float metresPerSecond) {
+int roundedMph(float metresPerSecond) {
     double mph = static_cast<double>(metresPerSecond) * kMphPerMetrePerSecond;
-    return std::to_string(eng::roundToInt(std::isfinite(mph) ? mph : 0.0)) + " MPH";
+    return eng::roundToInt(std::isfinite(mph) ? mph : 0.0);
 }
+
+std::string mphText(int mph) { return std::to_string(mph) + " MPH"; }
+
+std::string speedText(float metresPerSecond) { return mphText(roundedMph(metresPerSecond)); }
 
 std::string gearLabel(int gear) {
     if (gear == 0) return "R";

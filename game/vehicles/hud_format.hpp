@@ -11,6 +11,9 @@ std::string formatN0(double v);
 std::string formatFixed2(double v);
 // Metres per second as "N MPH".
 std::string speedText(float metresPerSecond);
+// The whole miles per hour speedText shows, and its text.
+int roundedMph(float metresPerSecond);
+std::string mphText(int mph);
 // A stepped gearbox's gear index: 0 "R", 1 "N", otherwise the forward gear number.
 std::string gearLabel(int gear);
 

@@ -20,18 +20,20 @@ void MobileInputGet::start() {
 }
 
 void MobileInputGet::fixedUpdate() {
-    if (!setter || !vp) return;
+    MobileInput* from = setter.get();
+    eng::VehicleController* car = vp.get();
+    if (!from || !car) return;
     eng::Vec3 acceleration = eng::Input::acceleration();
     accelerationDelta = acceleration - accelerationPrev;
     accelerationPrev = acceleration;
-    vp->setAccelInput(setter->accel);
-    vp->setBrakeInput(setter->brake);
-    vp->setEbrakeInput(setter->ebrake);
-    vp->setBoostButton(setter->boost);
+    car->setAccelInput(from->accel);
+    car->setBrakeInput(from->brake);
+    car->setEbrakeInput(from->ebrake);
+    car->setBoostButton(from->boost);
     if (useAccelerometer) {
-        vp->setSteerInput(steerFactor * (acceleration.x + deltaFactor * accelerationDelta.x));
-        vp->setYawInput(acceleration.x * flipFactor);
-        vp->setPitchInput(-(acceleration.z * flipFactor));
+        car->setSteerInput(steerFactor * (acceleration.x + deltaFactor * accelerationDelta.x));
+        car->setYawInput(acceleration.x * flipFactor);
+        car->setPitchInput(-(acceleration.z * flipFactor));
     }
 }
 

@@ -14,7 +14,11 @@ float speedometerHandler::reading(float carSpeed) {
     return s >= kCapFrom ? kCapShown : s;
 }
 
-std::string speedometerHandler::label(float s) { return std::to_string(eng::roundToInt(s)) + "  KM/H"; }
+namespace {
+std::string kmhText(int shown) { return std::to_string(shown) + "  KM/H"; }
+}  // namespace
+
+std::string speedometerHandler::label(float s) { return kmhText(eng::roundToInt(s)); }
 
 void speedometerHandler::start() {
     if (!_vehicleMenu) _vehicleMenu = eng::findObjectOfType<VehicleMenu>();  // the scene's one spawner
@@ -32,7 +36,7 @@ void speedometerHandler::update() {
             if (std::isfinite(v)) speed = reading(v);
         }
     }
-    if (speedText) speedText->setText(label(speed));
+    if (speedText) label_.show(*speedText, eng::roundToInt(speed), kmhText);
 }
 
 void speedometerHandler::registerType() {

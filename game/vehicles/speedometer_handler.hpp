@@ -5,10 +5,7 @@
 
 #include "engine/core/api.hpp"
 #include "engine/core/registry.hpp"
-
-namespace eng::ui {
-class Text;
-}
+#include "game/vehicles/hud_label.hpp"
 
 namespace game {
 
@@ -32,6 +29,9 @@ public:
     void start() override;
     void update() override;
     static void registerType();
+
+private:
+    hud::CachedLabel<int> label_;  // keyed by the rounded reading
 };
 
 }  // namespace game

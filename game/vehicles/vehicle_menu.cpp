@@ -1,8 +1,10 @@
 #include "game/vehicles/vehicle_menu.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/math.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -104,12 +106,13 @@ void VehicleMenu::update() {
 
 void VehicleMenu::updateHud() {
     eng::VehicleController& v = *vp;
-    if (speedText) speedText->setText(hud::speedText(v.speed()));
+    if (speedText) speedLabel_.show(*speedText, hud::roundedMph(v.speed()), hud::mphText);
     if (trans && gearText) {
         if (gearbox)
-            gearText->setText("Gear: " + hud::gearLabel(gearbox->currentGear()));
+            gearLabel_.show(*gearText, gearbox->currentGear(), [](int g) { return "Gear: " + hud::gearLabel(g); });
         else if (varTrans)
-            gearText->setText("Ratio: " + hud::formatFixed2(varTrans->currentRatio()));
+            ratioLabel_.show(*gearText, varTrans->currentRatio(),
+                             [](float r) { return "Ratio: " + hud::formatFixed2(r); });
     }
     if (eng::VehicleEngine* e = engine.get()) {
         if (rpmMeter) rpmMeter->setValue(e->targetPitch());
@@ -118,16 +121,17 @@ void VehicleMenu::updateHud() {
     if (stuntMode && stunter) {
         if (stunter->stuntString.empty()) {
             stuntEndTime = std::max(0.0f, stuntEndTime - 3 * eng::Time::deltaTime());
-            if (stuntEndTime == 0 && stuntText) stuntText->setText("");
+            if (stuntEndTime == 0 && stuntText) hud::showText(*stuntText, "");
         } else {
             stuntEndTime = kStuntTextHold;
-            if (stuntText) stuntText->setText(stunter->stuntString);
+            if (stuntText) hud::showText(*stuntText, stunter->stuntString);
         }
         ScoreMultiplier();
     }
     if (propertySetter && propertySetterText) {
         int preset = propertySetter->preset();
-        propertySetterText->setText(preset == 0 ? "Normal Steering" : preset == 1 ? "Skid Steering" : "Crab Steering");
+        hud::showText(*propertySetterText,
+                      preset == 0 ? "Normal Steering" : preset == 1 ? "Skid Steering" : "Crab Steering");
     }
 }
 
@@ -251,13 +255,18 @@ void VehicleMenu::ScoreMultiplier() {
 eng::Routine VehicleMenu::driftScoreText() {
     PendingText pending(this, pendingDriftTexts_);
     co_await eng::WaitSeconds{kDriftTextDelay};
-    if (stunter && scoreText) scoreText->setText("DRIFT + " + hud::formatN0(stunter->driftDist));
+    if (stunter && scoreText) {
+        // Keyed by the whole metres shown, which change far less often than the distance.
+        float d = stunter->driftDist;
+        driftLabel_.show(*scoreText, std::isfinite(d) ? eng::roundHalfEven(d) : 0.0,
+                         [](double shown) { return "DRIFT + " + hud::formatN0(shown); });
+    }
 }
 
 eng::Routine VehicleMenu::driftTextClear() {
     PendingText pending(this, pendingDriftTexts_);
     co_await eng::WaitSeconds{kDriftTextDelay};
-    if (stunter && scoreText && stunter->driftDist < kClearBelow) scoreText->setText("");
+    if (stunter && scoreText && stunter->driftDist < kClearBelow) hud::showText(*scoreText, "");
 }
 
 void VehicleMenu::SpawnChaseVehicle() { SpawnChaseVehicleDamage(); }

@@ -9,6 +9,7 @@
 
 #include "engine/core/api.hpp"
 #include "engine/core/registry.hpp"
+#include "game/vehicles/hud_label.hpp"
 
 namespace eng {
 class CameraRig;
@@ -91,6 +92,9 @@ private:
     eng::Routine driftScoreText();
     eng::Routine driftTextClear();
 
+    hud::CachedLabel<int> speedLabel_, gearLabel_;
+    hud::CachedLabel<float> ratioLabel_;
+    hud::CachedLabel<double> driftLabel_;
     int pendingDriftTexts_ = 0;
     bool spawnFailureLogged_ = false;
     std::string missingTemplate_;

@@ -456,19 +456,30 @@ TEST_F(Controls, ReboundKeysDriveTheCarOnBothPaths) {
         const char* key;
         float accel;
     } cases[] = {{"i", 1}, {"pad rightshoulder", 1}, {"up", 1}, {"w", 0}};
+    // Holds the key for two steps, checks the pedal, lets go and checks it is released.
+    auto press = [&](const Case& c) {
+        Input::setKeyHeld(c.key, true);
+        step();
+        step();
+        EXPECT_FLOAT_EQ(car->accelInput(), c.accel);
+        Input::setKeyHeld(c.key, false);
+        step();
+        step();
+        EXPECT_FLOAT_EQ(car->accelInput(), 0);
+    };
     for (bool touch : {true, false}) {
         if (touch) car->gameObject().getComponent<CarSettings>()->Car_Settings();
         else car->gameObject().getComponent<CarSettings>()->EditorControls();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.key) + (touch ? " on the panel" : " on the desktop input"));
-            Input::setKeyHeld(c.key, true);
-            step();
-            step();
-            EXPECT_FLOAT_EQ(car->accelInput(), c.accel);
-            Input::setKeyHeld(c.key, false);
-            step();
-            step();
-            EXPECT_FLOAT_EQ(car->accelInput(), 0);
+            press(c);
         }
+    }
+    // Rebound during play, after the keys have been read: the new key drives, the old one not.
+    car->gameObject().getComponent<CarSettings>()->Car_Settings();
+    DesktopInput::setBinding(DriveAction::Accelerate, {"o", ""});
+    for (const Case& c : {Case{"o", 1}, Case{"i", 0}}) {
+        SCOPED_TRACE(std::string(c.key) + " after rebinding");
+        press(c);
     }
 }

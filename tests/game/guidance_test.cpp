@@ -163,6 +163,9 @@ TEST_F(Guidance, TheSpeedometerReadsTheRealCarAndKeepsItsValueWithoutOne) {
     car()->body()->setVelocity({});
     frames(3);
     EXPECT_EQ(sp->speedText->text(), "235  KM/H");
+    sp->speedText->setText("stale");
+    frames(1);
+    EXPECT_EQ(sp->speedText->text(), "235  KM/H") << "written elsewhere, shown again";
     sp->speed = 12.2f;
     sp->start();  // the first text rounds up and has no gap
     EXPECT_EQ(sp->speedText->text(), "13KM/H");

@@ -70,6 +70,14 @@ TEST_F(LevelPlay, ACountdownRunsInGameTimeAndEndsOnce) {
     t->gameTimer = 30;
     frames(60);
     EXPECT_EQ(shown(t), "00:29");
+    // Text or string written elsewhere in the same second shows the countdown again next frame.
+    frames(1);
+    ASSERT_EQ(shown(t), "00:28");
+    t->timerString = "x";
+    t->gameTimerText->setText("y");
+    frames(1);
+    EXPECT_EQ(t->timerString, "00:28");
+    EXPECT_EQ(shown(t), "00:28");
 }
 
 TEST_F(LevelPlay, ACountdownOfZeroNeverRuns) {

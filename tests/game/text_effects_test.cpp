@@ -237,5 +237,10 @@ TEST_F(Effects, TheAnimatorPlaysTheBlendOnceLoopingOrBackAndForth) {
     Time::setTimeScale(0);
     frames(30);
     EXPECT_NEAR(e->Blend(), 0.5f, 0.05f);
+    // An effect added mid-play joins at the current blend; one removed is left alone.
+    auto* later = effect<TextBlendScale>();
+    eng::destroy(e);
+    frames(6);
+    EXPECT_NEAR(later->Blend(), 0.6f, 0.05f);
     Time::setTimeScale(1);
 }

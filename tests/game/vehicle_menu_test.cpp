@@ -173,6 +173,12 @@ TEST_F(Menu, TheHudReadsTheBoundCar) {
     float mph = car()->speed() * 2.23694f;
     frames(1);
     EXPECT_NEAR(std::stof(menu()->speedText->text()), mph, 3.0f);
+    // A read-out written by something else shows the car again on the next frame.
+    menu()->speedText->setText("stale");
+    menu()->gearText->setText("stale");
+    frames(1);
+    EXPECT_NEAR(std::stof(menu()->speedText->text()), car()->speed() * 2.23694f, 3.0f);
+    EXPECT_EQ(menu()->gearText->text().rfind("Gear: ", 0), 0u);
     EXPECT_EQ(menu()->speedText->text(), game::hud::speedText(car()->speed()));
     EXPECT_EQ(menu()->gearText->text().rfind("Gear: ", 0), 0u);
     EXPECT_GE(std::stoi(menu()->gearText->text().substr(6)), 2);

@@ -120,6 +120,30 @@ TEST_F(Bodies, MovingTheTransformMovesTheBody) {
     EXPECT_FALSE(world().raycast({0.5f, 10, 0}, Vec3::down(), 20, hit));
 }
 
+TEST_F(Bodies, PartsMovedOnAMovedBodyAndARescaledBodyAreSeen) {
+    // A kinematic body with a part on a child object; the body and the part are written in the
+    // same frame, and later the body is rescaled on its own.
+    GameObject* root = engine.createObject("Carrier");
+    auto* rb = root->addComponent<Rigidbody>();
+    rb->setKinematic(true);
+    GameObject* part = engine.activeScene().createObject("Part", root);
+    part->addComponent<BoxCollider>()->setSize({1, 1, 1});
+    frames(2);
+    RaycastHit hit;
+    auto hitAt = [&](float x, float z) { return world().raycast({x, 10, z}, Vec3::down(), 20, hit); };
+    ASSERT_TRUE(hitAt(0, 0));
+    root->transform().setPosition({20, 0, 0});
+    part->transform().setLocalPosition({0, 0, 5});
+    frames(1);
+    EXPECT_TRUE(hitAt(20, 5));
+    EXPECT_FALSE(hitAt(20, 0));
+    EXPECT_FALSE(hitAt(0, 0));
+    root->transform().setLocalScale({4, 1, 1});
+    frames(1);
+    EXPECT_TRUE(hitAt(21.5f, 5));  // the part is 4 m wide now
+    EXPECT_FALSE(hitAt(22.5f, 5));
+}
+
 TEST_F(Bodies, BodiesFollowActivationAndDestruction) {
     ground();
     GameObject* o = box("Crate", {0, 3, 0}, {1, 1, 1}, true);

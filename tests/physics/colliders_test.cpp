@@ -74,6 +74,35 @@ TEST_F(Colliders, AttachedRigidbodyIsOwnOrNearestAncestor) {
     RaycastHit hit;
     ASSERT_TRUE(world().raycast({0, 10, 0}, Vec3::down(), 20, hit));
     EXPECT_EQ(hit.rigidbody, rb);
+
+    // The answer is kept between calls: it must follow bodies switched off and on (a disabled
+    // body is still the collider's, as is one on an inactive object), reparenting, and bodies
+    // added and destroyed.
+    rb->setEnabled(false);
+    frames(1);
+    EXPECT_EQ(leafCol->attachedRigidbody(), rb);
+    EXPECT_EQ(rootCol->attachedRigidbody(), rb);
+    rb->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(leafCol->attachedRigidbody(), rb);
+    leaf->setParent(loose);
+    EXPECT_EQ(leafCol->attachedRigidbody(), nullptr);
+    GameObject* holder = engine.activeScene().createObject("Holder", root);
+    holder->setActive(false);
+    auto* held = holder->addComponent<Rigidbody>();
+    leaf->setParent(holder);
+    EXPECT_EQ(leafCol->attachedRigidbody(), held);
+    leaf->setParent(mid, false);
+    EXPECT_EQ(leafCol->attachedRigidbody(), rb);
+    auto* looseBody = loose->addComponent<Rigidbody>();
+    EXPECT_EQ(looseCol->attachedRigidbody(), looseBody);
+    engine.destroy(looseBody);
+    frames(1);
+    EXPECT_EQ(looseCol->attachedRigidbody(), nullptr);
+    engine.destroy(rb);
+    frames(1);
+    EXPECT_EQ(leafCol->attachedRigidbody(), nullptr);
+    EXPECT_EQ(rootCol->attachedRigidbody(), nullptr);
 }
 
 TEST_F(Colliders, RaycastsFindTheNearestShapeAndHonourTheirFilters) {

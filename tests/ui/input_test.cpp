@@ -59,6 +59,28 @@ TEST_F(InputTest, KeyEdgesLastExactlyOneFrame) {
         frames(1);
     }
     EXPECT_FALSE(Input::anyKey());
+    // A key code stands for every spelling of its key, reads as the name does and outlives reset().
+    Input::KeyCode space = Input::keyCode("Spacebar");
+    EXPECT_EQ(space, Input::keyCode(" space"));
+    EXPECT_NE(space, Input::keyCode("return"));
+    Input::reset();
+    EXPECT_EQ(space, Input::keyCode("SPACE"));
+    Input::setKeyHeld("space", true);
+    Input::pressKey("b");
+    Input::pressKey("a");
+    frames(1);
+    EXPECT_TRUE(Input::getKeyDown(space));
+    EXPECT_TRUE(Input::getKey(space));
+    EXPECT_EQ(Input::keysDown(), (std::vector<std::string>{"a", "b", "space"})) << "in name order";
+    frames(1);
+    EXPECT_TRUE(Input::anyKey()) << "space is still held";
+    EXPECT_FALSE(Input::anyKeyDown()) << "but went down a frame ago";
+    EXPECT_TRUE(Input::getAnyKey(std::vector{Input::keyCode("x"), space}));
+    EXPECT_FALSE(Input::getAnyKey(std::vector{Input::keyCode("a"), Input::keyCode("b")})) << "taps are over";
+    Input::setKeyHeld("space", false);
+    frames(1);
+    EXPECT_TRUE(Input::getKeyUp(space));
+    EXPECT_FALSE(Input::getKey(space));
     // Mouse buttons have the same edges but are not keys.
     Input::setMouseButtonHeld(0, true);
     frames(1);
@@ -181,4 +203,19 @@ TEST_F(InputTest, ScreenOrientationAndAllowedRotationsAreKept) {
     EXPECT_EQ(logs.count(log::Level::Warning), 1);
     Screen::reset();
     EXPECT_TRUE(Screen::autorotate(ScreenOrientation::LandscapeLeft));
+}
+
+TEST(InputEngines, EveryNewEngineAdvancesInputEvenAtAGoneOnesAddress) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Input::reset();
+        Engine engine;  // the same stack slot each round
+        EXPECT_FALSE(Input::getKey("q")) << "a read first registers input with this engine";
+        Input::pressKey("q");
+        engine.step(1.0 / 60);
+        EXPECT_TRUE(Input::getKeyDown("q"));
+        engine.step(1.0 / 60);
+        EXPECT_TRUE(Input::getKeyUp("q")) << "advanced once a frame, not twice";
+    }
+    Input::reset();
 }
