@@ -234,26 +234,32 @@ const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUV;
 out vec4 vColor;
+flat out float vMode;
 void main() {
     vUV = aUV;
     vColor = aColor;
+    vMode = aMode;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// The mode rides on each vertex (0 plain colour, 1 coverage atlas, 2 RGBA atlas), so plain
+// rectangles and the glyphs of one atlas go in one draw.
 const char* kUiFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
+flat in float vMode;
 uniform sampler2D uAtlas;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
+    vec4 t = texture(uAtlas, vUV);
     vec4 c = vColor;
-    if (uMode == 1) c.a *= texture(uAtlas, vUV).r;
-    else if (uMode == 2) c *= texture(uAtlas, vUV);
+    if (vMode > 1.5) c *= t;
+    else if (vMode > 0.5) c.a *= t.r;
     fragColor = c;
 }
 )";
@@ -379,20 +385,21 @@ bool GlRenderer::init() {
     post_.scene = loc(post_.id, "uScene");
     post_.texel = loc(post_.id, "uTexel");
     ui_.screen = loc(ui_.id, "uScreen");
-    ui_.mode = loc(ui_.id, "uMode");
     ui_.atlas = loc(ui_.id, "uAtlas");
 
-    const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+    const auto uiStride = static_cast<GLsizei>(sizeof(GlRenderer::UiGpuVertex));
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, mode)));
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -570,7 +577,13 @@ void GlRenderer::releaseTargets() {
 
 bool GlRenderer::ensureTargets(int w, int h) {
     if (!offscreen_) return false;
-    if (w == targetW_ && h == targetH_ && sceneFbo_) return true;
+    // Sized for the scale the view is drawn at: a steered view remakes its target when the scale
+    // moves (every tenth frame at most), so clears cover whole buffers (a software rasteriser
+    // clears those per tile for almost nothing, a part of one by drawing a quad) and a small view
+    // keeps no memory for a larger one.
+    auto sized = [&](float scale, int side) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale))); };
+    const float wanted = aa_ == Antialiasing::Msaa ? 1.0f : scale_;
+    if (w == targetW_ && h == targetH_ && sceneFbo_ && sceneW_ == sized(wanted, w) && sceneH_ == sized(wanted, h)) return true;
     releaseTargets();
     auto renderbuffer = [](GLenum format, int samples, int w, int h) {
         GLuint rb = 0;
@@ -586,10 +599,8 @@ bool GlRenderer::ensureTargets(int w, int h) {
     // scale need it. When a kind of target cannot be made, the plainer one is tried.
     for (Antialiasing mode : {aa_, Antialiasing::None}) {
         const int samples = mode == Antialiasing::Msaa ? samples_ : 0;
-        // Sized for the largest scale the view may take; a steered view uses a share of it.
-        const float scale = mode == Antialiasing::Msaa ? 1.0f : dynamic_ ? dynamic_->maxScale() : scale_;
-        const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
-        const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+        const float scale = mode == Antialiasing::Msaa ? 1.0f : scale_;
+        const int sw = sized(scale, w), sh = sized(scale, h);
         const bool direct = mode == Antialiasing::None && (sw != w || sh != h || dynamic_);
         bool complete = true;
         if (!direct) {
@@ -647,17 +658,17 @@ bool GlRenderer::ensureTargets(int w, int h) {
 }
 
 void GlRenderer::upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices) {
-    scratch_.assign(mesh.positions.size() * kVertexStride, 0);
+    // Rewritten meshes (the ocean) come through here every frame: no zero fill, no libm rounding.
+    scratch_.resize(mesh.positions.size() * kVertexStride);
+    auto byte = [](float v) { return static_cast<unsigned char>(v > 0 ? std::min(v, 1.0f) * 255.0f + 0.5f : 0.0f); };
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vec3& p = mesh.positions[i];
         Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3::up();
         float f[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
-        std::memcpy(&scratch_[i * kVertexStride], f, sizeof f);
+        unsigned char* out = &scratch_[i * kVertexStride];
+        std::memcpy(out, f, sizeof f);
         Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{1, 1, 1, 0};
-        const float cs[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k)
-            scratch_[i * kVertexStride + 24 + static_cast<std::size_t>(k)] =
-                static_cast<unsigned char>(std::lround(clamp01(cs[k]) * 255.0f));
+        out[24] = byte(c.r), out[25] = byte(c.g), out[26] = byte(c.b), out[27] = byte(c.a);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -735,10 +746,6 @@ int GlRenderer::draw(const RenderFrame& frame) {
     bool offscreen = ensureTargets(w, h);
     drawnW_ = sceneW_;
     drawnH_ = sceneH_;
-    if (offscreen && dynamic_) {
-        drawnW_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * scale_)), 1, sceneW_);
-        drawnH_ = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * scale_)), 1, sceneH_);
-    }
     int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? drawnW_ : w, offscreen ? drawnH_ : h);
     if (offscreen && direct_) {
         // Stretched (filtered) straight onto the window, the UI over it; nothing to copy after.
@@ -793,7 +800,20 @@ int GlRenderer::drawInto(const RenderFrame& frame, unsigned fbo, int w, int h) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+    // One clear of the whole target. A first view filling it clears to its own colour here and
+    // skips its scissored clear, which a software rasteriser would draw as a second full pass.
+    firstViewCleared_ = false;
+    Color clear{0, 0, 0, 1};
+    if (!frame.views.empty()) {
+        const CameraView& v = frame.views.front();
+        int vx = 0, vy = 0, vw = 0, vh = 0;
+        viewRect(v, vx, vy, vw, vh);
+        if (vx <= 0 && vy <= 0 && vx + vw >= w && vy + vh >= h) {
+            firstViewCleared_ = true;
+            clear = v.clearColor;
+        }
+    }
+    glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     int calls = 0;
     for (const CameraView& v : frame.views) calls += drawView(frame, v);
@@ -874,17 +894,26 @@ void GlRenderer::drawSky(const RenderFrame& frame, const CameraView& v) {
     glDepthMask(GL_TRUE);
 }
 
-int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
+void GlRenderer::viewRect(const CameraView& v, int& x, int& y, int& w, int& h) const {
     auto px = [](int p, float s) { return static_cast<int>(std::lround(static_cast<float>(p) * s)); };
-    const int vx = px(v.x, viewScaleX_), vy = px(v.y, viewScaleY_);
-    const int vw = std::max(1, px(v.x + v.width, viewScaleX_) - vx), vh = std::max(1, px(v.y + v.height, viewScaleY_) - vy);
+    x = px(v.x, viewScaleX_);
+    y = px(v.y, viewScaleY_);
+    w = std::max(1, px(v.x + v.width, viewScaleX_) - x);
+    h = std::max(1, px(v.y + v.height, viewScaleY_) - y);
+}
+
+int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    viewRect(v, vx, vy, vw, vh);
     glViewport(vx, vy, vw, vh);
-    glScissor(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear((v.sky == SkyMode::Color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    if (!(firstViewCleared_ && &v == &frame.views.front())) {
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear((v.sky == SkyMode::Color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1075,6 +1104,32 @@ void GlRenderer::drawPost(int w, int h) {
 int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
     const auto& batches = ui.batches();
     if (batches.empty()) return 0;
+    // One upload for the whole list, then one draw per run of batches that needs no other atlas:
+    // plain rectangles join any run, so a HUD of panels and one font's texts is a single draw
+    // (a software rasteriser pays a lot per draw). The order of the list is kept.
+    uiRuns_.clear();
+    uiVerts_.clear();
+    int calls = 0;
+    const UiAtlas* runAtlas = nullptr;
+    for (const UiBatch& b : batches) {
+        if (b.vertices.empty()) continue;
+        ++calls;
+        const UiAtlas* atlas = b.atlas && b.atlas->valid() ? b.atlas.get() : nullptr;
+        if (uiRuns_.empty() || (atlas && runAtlas && atlas != runAtlas)) {
+            uiRuns_.push_back(UiRun{nullptr, uiVerts_.size(), 0});
+            runAtlas = nullptr;
+        }
+        if (atlas && !runAtlas) {
+            runAtlas = atlas;
+            uiRuns_.back().atlas = atlas;
+        }
+        const float mode = atlas ? (atlas->channels == 1 ? 1.0f : 2.0f) : 0.0f;
+        for (const UiVertex& v : b.vertices)
+            uiVerts_.push_back(UiGpuVertex{v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b,
+                                           v.color.a, mode});
+        uiRuns_.back().count = uiVerts_.size() - uiRuns_.back().first;
+    }
+    if (uiVerts_.empty()) return 0;
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1086,19 +1141,11 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    int calls = 0;
-    for (const UiBatch& b : batches) {
-        if (b.vertices.empty()) continue;
-        int mode = 0;
-        if (b.atlas && b.atlas->valid()) {
-            glBindTexture(GL_TEXTURE_2D, gpuTexture(*b.atlas)->tex);
-            mode = b.atlas->channels == 1 ? 1 : 2;
-        }
-        glUniform1i(ui_.mode, mode);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(UiVertex)), b.vertices.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
-        ++calls;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(GlRenderer::UiGpuVertex)), uiVerts_.data(),
+                 GL_STREAM_DRAW);
+    for (const UiRun& r : uiRuns_) {
+        if (r.atlas) glBindTexture(GL_TEXTURE_2D, gpuTexture(*r.atlas)->tex);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -24,6 +24,10 @@ namespace eng {
 
 class GlRenderer : public Renderer {
 public:
+    // A UI vertex as drawn: the list's vertex and its batch's mode (0 plain, 1 coverage, 2 RGBA).
+    struct UiGpuVertex {
+        float x, y, u, v, r, g, b, a, mode;
+    };
     // Needs a current GL context (see Platform::hasGraphics). nullptr, logged, when the context
     // is older than ES 3.0 / GL 3.3 or the shaders do not build.
     static std::unique_ptr<GlRenderer> create(const RenderOptions& options = {});
@@ -89,7 +93,7 @@ private:
     };
     struct UiProgram {
         unsigned id = 0;
-        int screen = -1, mode = -1, atlas = -1;
+        int screen = -1, atlas = -1;
     };
 
     bool init();
@@ -106,6 +110,8 @@ private:
     // UI: the screen frame smooths edges first). The screen and offscreen pictures share it.
     int drawInto(const RenderFrame& frame, unsigned fbo, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
+    // A view's rectangle in the target's pixels (the views are laid out in screen pixels).
+    void viewRect(const CameraView& view, int& x, int& y, int& w, int& h) const;
     void drawSky(const RenderFrame& frame, const CameraView& view);
     int drawParticles(const RenderFrame& frame, const CameraView& view);
     void drawPost(int w, int h);
@@ -142,7 +148,8 @@ private:
     unsigned sceneFbo_ = 0, readFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, depthRb_ = 0, color_ = 0;
     bool direct_ = false;
     UiDrawList lastUi_;
-    int drawnW_ = 0, drawnH_ = 0;  // the share of the scene target the last frame used
+    int drawnW_ = 0, drawnH_ = 0;  // the scene size the last frame was drawn at
+    bool firstViewCleared_ = false;  // the frame's first view fills its target, cleared with it
     std::optional<ResolutionController> dynamic_;
     std::chrono::steady_clock::time_point lastDraw_{};
     bool offscreen_ = true;
@@ -161,6 +168,13 @@ private:
     std::vector<std::pair<float, std::size_t>> solid_;
     std::vector<unsigned char> scratch_;
     std::vector<float> particleVerts_;
+    // The UI list as drawn: its vertices with their mode, and the runs drawn with one atlas each.
+    struct UiRun {
+        const UiAtlas* atlas = nullptr;
+        std::size_t first = 0, count = 0;
+    };
+    std::vector<UiRun> uiRuns_;
+    std::vector<UiGpuVertex> uiVerts_;
 };
 
 }  // namespace eng

@@ -2,7 +2,7 @@
 // Dynamic resolution: on a software rasteriser the frame's cost follows the pixels shaded, so the
 // 3D view's scale is steered to hold the frame time under a budget, as games on weak machines
 // do. The UI is drawn at full size regardless. Pure logic: it is fed frame times and says the
-// scale; the renderer draws the scene into that share of a target sized for the largest scale.
+// scale; the renderer draws the scene into a target made at that scale.
 namespace eng {
 
 class ResolutionController {

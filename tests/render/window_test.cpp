@@ -137,11 +137,13 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
         UiVertex c{{1200, top - 20}, {1, 0}, yellow}, d{{1000, top - 20}, {0, 0}, yellow};
         UiVertex quad[6] = {a, b, c, a, c, d};
         ui.addTriangles(glyphs, quad, 6);
+        // Drawn with the glyphs' atlas bound (plain rectangles join its run), yet after them.
+        ui.addRect(1000, top - 120, 25, 100, Color{0, 0, 1, 1});
     });
 
     for (int i = 0; i < 3; ++i) kit.engine.step(1.0 / 60.0);
     EXPECT_EQ(renderer->stats().frames, 3);
-    EXPECT_EQ(renderer->stats().drawCalls, 3 + 3) << "three meshes; bar, label and glyph batches";
+    EXPECT_EQ(renderer->stats().drawCalls, 3 + 4) << "three meshes; bar, label, glyph and rectangle batches";
 
     const std::string path = outDir() + "/scene_" + gl->backendName() + ".png";
     std::filesystem::remove(path);
@@ -196,6 +198,9 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     EXPECT_GT(inked.g, 245) << inked;
     EXPECT_LT(inked.b, 10) << inked;
     EXPECT_NEAR(blank.b, 230, 3) << "where the atlas is empty the glyph is clear " << blank;
+    Rgb covered = img.at(1010, top - 70);
+    EXPECT_LT(covered.r, 10) << "the rectangle added after the glyph covers it " << covered;
+    EXPECT_GT(covered.b, 245) << covered;
 
     // A picture of the camera alone at another size: the scene without the overlay.
     std::vector<std::uint8_t> pic;
