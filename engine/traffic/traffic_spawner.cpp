@@ -39,7 +39,12 @@ std::vector<TrafficCar*> TrafficSpawner::activeCars() const {
     return out;
 }
 
-int TrafficSpawner::activeCount() const { return static_cast<int>(activeCars().size()); }
+int TrafficSpawner::activeCount() const {
+    int n = 0;
+    for (auto& c : cars_)
+        if (TrafficCar* t = c.get(); t && t->gameObject().activeInHierarchy() && !t->gameObject().destroying()) ++n;
+    return n;
+}
 
 namespace {
 // How far a car may have moved since its lane order was made (a physics step at 180 km/h is 1 m).
@@ -203,7 +208,8 @@ void TrafficSpawner::updateDetail() {
                                                 !v->gameObject().getComponent<TrafficCar>())
                 focus_.emplace_back(v);
     }
-    std::vector<Vec3> points;
+    std::vector<Vec3>& points = focusPoints_;
+    points.clear();
     for (auto& f : focus_)
         if (Component* c = f.get(); c && c->isActiveAndEnabled()) points.push_back(c->transform().position());
     float nearR = std::max(0.0f, fullPhysicsRadius);

@@ -66,6 +66,7 @@ private:
     void updateDetail();
     // The cars that are not traffic, looked for again every few steps.
     std::vector<Ref<Component>> focus_;
+    std::vector<Vec3> focusPoints_;  // where they are this step (kept to reuse its storage)
     std::uint64_t focusEnables_ = ~std::uint64_t{0};
     int focusClock_ = 0;
 
