@@ -1,6 +1,8 @@
 // Headless free roaming as the tests and scenario runs play it: the shipped "Free Mode" scene
 // with its traffic, the player's car driven on the keys (full throttle, a steady turn). Reports
 // game time per wall time: how many times faster than real time the game runs without a window.
+// A minute of play takes well under a tenth of a second, so one preemption moves a single run by
+// a third: the game is launched and played seven times and the goal reads the median.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,13 +40,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (auto it = r.counters.find("game_s_per_wall_s"); it != r.counters.end()) g_speedup = it->second;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                if (auto it = r.counters.find("game_s_per_wall_s"); it != r.counters.end()) g_speedup = it->second;
     }
 };
 
 }  // namespace
 
-BENCHMARK(FreeRoamHeadless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK(FreeRoamHeadless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_speedup > 0)
-        std::printf("GOAL %-58s %8.0f x (goal >= 1000): %s\n", "headless free roam, game time per wall time", g_speedup,
+        std::printf("GOAL %-58s %8.0f x (goal >= 1000): %s\n", "headless free roam, game time per wall time (median of 7)", g_speedup,
                     g_speedup >= 1000 ? "met" : "NOT MET");
     benchmark::Shutdown();
     return 0;
