@@ -1174,6 +1174,45 @@ void GlRenderer::evictUnused() {
     }
 }
 
+namespace {
+
+// A colour target (with depth and stencil if asked) made for one picture and freed with it;
+// the window's framebuffer is bound again when it goes.
+class PictureTarget {
+public:
+    PictureTarget(int w, int h, bool depth) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(depth ? 2 : 1, rbs_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rbs_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (depth) {
+            glBindRenderbuffer(GL_RENDERBUFFER, rbs_[1]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs_[0]);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs_[1]);
+        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~PictureTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(2, rbs_);  // a name left 0 is passed over
+    }
+    PictureTarget(const PictureTarget&) = delete;
+    PictureTarget& operator=(const PictureTarget&) = delete;
+
+    GLuint fbo() const { return fbo_; }
+    bool complete() const { return complete_; }
+
+private:
+    GLuint fbo_ = 0;
+    GLuint rbs_[2] = {0, 0};
+    bool complete_ = false;
+};
+
+}  // namespace
+
 bool GlRenderer::readBack(int width, int height, std::vector<std::uint8_t>& rgba) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     rgba.resize(row * static_cast<std::size_t>(height));
@@ -1200,28 +1239,17 @@ bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     if (offscreen_ && direct_) {
         // The window's buffer is gone after the swap: the same picture again, from the scene
         // target (untouched since) and the UI list kept, into a target made for it.
-        GLuint fbo = 0, rb = 0;
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &rb);
-        glBindRenderbuffer(GL_RENDERBUFFER, rb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (ok) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-            glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            drawUi(lastUi_, width, height);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-            ok = readBack(width, height, rgba);
-        } else {
+        PictureTarget target(width, height, false);
+        if (!target.complete()) {
             log::error("Renderer: no target of ", width, "x", height, " to read the frame into (out of memory?)");
+            return false;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &rb);
-        return ok;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo());
+        drawUi(lastUi_, width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo());
+        return readBack(width, height, rgba);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ && readFbo_ ? readFbo_ : 0);
     bool ok = readBack(width, height, rgba);
@@ -1235,30 +1263,16 @@ bool GlRenderer::renderToImage(const RenderFrame& frame, std::vector<std::uint8_
         log::error("Renderer: no offscreen target of ", w, "x", h, " (at most ", maxTarget_, " a side)");
         return false;
     }
-    GLuint fbo = 0, rbs[2] = {0, 0};
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(2, rbs);
-    glBindRenderbuffer(GL_RENDERBUFFER, rbs[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok) {
-        drawInto(frame, fbo, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        drawUi(frame.ui, w, h);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        ok = readBack(w, h, rgba);
-    } else {
+    PictureTarget target(w, h, true);
+    if (!target.complete()) {
         log::error("Renderer: the offscreen target of ", w, "x", h, " is not complete (out of memory?)");
+        return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(2, rbs);
-    return ok;
+    drawInto(frame, target.fbo(), w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo());
+    drawUi(frame.ui, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo());
+    return readBack(w, h, rgba);
 }
 
 bool GlRenderer::saveScreenshot(const std::string& path) {
