@@ -755,32 +755,27 @@ int GlRenderer::draw(const RenderFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         calls += drawUi(frame.ui, w, h);
         lastUi_ = frame.ui;
-        frameW_ = w;
-        frameH_ = h;
-        hasFrame_ = true;
-        evictUnused();
-        if (GLenum err = glGetError(); err != GL_NO_ERROR) log::warn("Renderer: OpenGL error 0x", std::hex, err, " in a frame");
-        return calls;
-    }
-    if (offscreen && sceneFbo_ != readFbo_) {
-        if (aa_ == Antialiasing::Fxaa) {
-            drawPost(w, h);
-        } else {
-            // The multisample resolve, or the scaled scene stretched (filtered) to the window's size.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-            glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                              sceneW_ == w && sceneH_ == h ? GL_NEAREST : GL_LINEAR);
+    } else {
+        if (offscreen && sceneFbo_ != readFbo_) {
+            if (aa_ == Antialiasing::Fxaa) {
+                drawPost(w, h);
+            } else {
+                // The multisample resolve, or the scaled scene stretched (filtered) to the window's size.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
+                glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                                  sceneW_ == w && sceneH_ == h ? GL_NEAREST : GL_LINEAR);
+            }
         }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? readFbo_ : 0);
-    calls += drawUi(frame.ui, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? readFbo_ : 0);
+        calls += drawUi(frame.ui, w, h);
 
-    if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (offscreen) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
     }
     frameW_ = w;
     frameH_ = h;

@@ -32,18 +32,19 @@ Vec3 TrafficSpawner::followPoint() const {
     return p ? p->transform().position() : transform().position();
 }
 
+namespace {
+bool isActive(const TrafficCar* t) { return t && t->gameObject().activeInHierarchy() && !t->gameObject().destroying(); }
+}  // namespace
+
 std::vector<TrafficCar*> TrafficSpawner::activeCars() const {
     std::vector<TrafficCar*> out;
     for (auto& c : cars_)
-        if (TrafficCar* t = c.get(); t && t->gameObject().activeInHierarchy() && !t->gameObject().destroying()) out.push_back(t);
+        if (isActive(c.get())) out.push_back(c.get());
     return out;
 }
 
 int TrafficSpawner::activeCount() const {
-    int n = 0;
-    for (auto& c : cars_)
-        if (TrafficCar* t = c.get(); t && t->gameObject().activeInHierarchy() && !t->gameObject().destroying()) ++n;
-    return n;
+    return static_cast<int>(std::count_if(cars_.begin(), cars_.end(), [](auto& c) { return isActive(c.get()); }));
 }
 
 namespace {
