@@ -21,9 +21,11 @@ struct WindowOptions {
     int height = 720;
     bool resizable = true;
     bool vsync = true;
-    // Try an OpenGL ES 3.0 context first (as phones have); false goes straight to desktop 3.3
-    // core. Either way the other is the fallback.
-    bool preferGles = true;
+    // Try an OpenGL ES 3.0 context first (as phones have) instead of desktop 3.3 core; either
+    // way the other is the fallback. Desktop first by default: the renderer uses only what both
+    // have, and Mesa's software rasteriser reaches its fast paths (plain texture stretches and
+    // blends on BGRA targets) only in desktop contexts, about 4 ms a frame on two cores.
+    bool preferGles = false;
 };
 
 class Platform : public EngineSystem {

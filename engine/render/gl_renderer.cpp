@@ -230,38 +230,39 @@ void main() {
 }
 )";
 
+// The stretch of a scaled scene onto the window: a plain texture read. Kept this simple on
+// purpose: llvmpipe draws such shaders on 8-bit BGRA targets with a fast fixed-point path, about
+// three times cheaper than its general one.
+const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUV;
 out vec4 vColor;
-flat out float vMode;
 void main() {
     vUV = aUV;
     vColor = aColor;
-    vMode = aMode;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// The mode rides on each vertex (0 plain colour, 1 coverage atlas, 2 RGBA atlas), so plain
-// rectangles and the glyphs of one atlas go in one draw.
+// Colour times texel for everything: coverage atlases go up as white with the coverage as
+// alpha, and plain rectangles sample a white texel, so one program without branches draws the
+// whole list (which llvmpipe then blends on its fast path, as for the stretch).
 const char* kUiFragment = R"(
 in vec2 vUV;
 in vec4 vColor;
-flat in float vMode;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
-void main() {
-    vec4 t = texture(uAtlas, vUV);
-    vec4 c = vColor;
-    if (vMode > 1.5) c *= t;
-    else if (vMode > 0.5) c.a *= t.r;
-    fragColor = c;
-}
+void main() { fragColor = texture(uAtlas, vUV) * vColor; }
 )";
 
 constexpr std::int64_t kEvictAfterFrames = 300;
@@ -368,8 +369,9 @@ bool GlRenderer::init() {
     sky_.id = link(header, kFullscreenVertex, kSkyFragment, "sky");
     particle_.id = link(header, kParticleVertex, kParticleFragment, "particle");
     post_.id = link(header, kFullscreenVertex, kFxaaFragment, "FXAA");
+    stretch_.id = link(header, kFullscreenVertex, kStretchFragment, "stretch");
     ui_.id = link(header, kUiVertex, kUiFragment, "UI");
-    if (!meshes || !depth_.id || !sky_.id || !particle_.id || !post_.id || !ui_.id) return false;
+    if (!meshes || !depth_.id || !sky_.id || !particle_.id || !post_.id || !stretch_.id || !ui_.id) return false;
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     depth_.mvp = loc(depth_.id, "uMvp");
@@ -384,6 +386,7 @@ bool GlRenderer::init() {
     particle_.tint = loc(particle_.id, "uTint");
     post_.scene = loc(post_.id, "uScene");
     post_.texel = loc(post_.id, "uTexel");
+    stretch_.scene = loc(stretch_.id, "uScene");
     ui_.screen = loc(ui_.id, "uScreen");
     ui_.atlas = loc(ui_.id, "uAtlas");
 
@@ -398,8 +401,6 @@ bool GlRenderer::init() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(GlRenderer::UiGpuVertex, mode)));
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -413,6 +414,8 @@ bool GlRenderer::init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pStride, reinterpret_cast<void*>(5 * sizeof(float)));
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
+
+    bgra_ = !gles_ || (epoxy_has_gl_extension("GL_EXT_texture_format_BGRA8888") && bgraRenderable());
 
     std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
@@ -559,7 +562,8 @@ GlRenderer::~GlRenderer() {
     unsigned vbos[] = {uiVbo_, particleVbo_};
     for (unsigned b : vbos)
         if (b) glDeleteBuffers(1, &b);
-    unsigned progs[] = {mesh_.id, meshLit_.id, depth_.id, sky_.id, particle_.id, post_.id, ui_.id};
+    if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    unsigned progs[] = {mesh_.id, meshLit_.id, depth_.id, sky_.id, particle_.id, post_.id, stretch_.id, ui_.id};
     for (unsigned p : progs)
         if (p) glDeleteProgram(p);
 }
@@ -616,18 +620,15 @@ bool GlRenderer::ensureTargets(int w, int h) {
         } else {
             glGenFramebuffers(1, &sceneFbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-            if (mode != Antialiasing::Fxaa) {
-                // Multisampled, or single-sampled at the render scale and stretched onto the finished target.
+            if (mode == Antialiasing::Msaa) {
                 sceneColor_ = renderbuffer(GL_RGBA8, samples, sw, sh);
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
             } else {
+                // A texture the FXAA pass reads, or the scene at the render scale that is
+                // stretched (drawn, filtered) onto the window.
                 glGenTextures(1, &sceneColorTex_);
                 glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                uploadColorTexture(sw, sh, nullptr);
                 glBindTexture(GL_TEXTURE_2D, 0);
                 glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColorTex_, 0);
             }
@@ -712,20 +713,82 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const Mesh& mesh) {
     return &it->second;
 }
 
+namespace {
+// Columns after an atlas's own: a copy of its last column (what clamping to the edge would have
+// read) and three white ones, the middle of which plain rectangles sample.
+constexpr int kAtlasExtraColumns = 4;
+}  // namespace
+
+bool GlRenderer::bgraRenderable() {
+    // ES's BGRA textures need not be colour-renderable; the scene is drawn into one.
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 4, 4, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const bool ok = glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    return ok;
+}
+
+void GlRenderer::uploadColorTexture(int w, int h, const std::uint8_t* pixels) {
+    // BGRA where it can be had (an unsized RGBA texture given BGRA bytes on desktop GL, the BGRA
+    // extension on ES), which Mesa stores as BGRA8: the format its software rasteriser samples
+    // and blends fastest.
+    const GLenum internal = !bgra_ ? GL_RGBA8 : gles_ ? GL_BGRA_EXT : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, bgra_ ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GlRenderer::GpuTexture* GlRenderer::gpuTexture(const UiAtlas& atlas) {
     auto it = textures_.find(atlas.id);
     if (it == textures_.end()) {
         GpuTexture t;
-        glGenTextures(1, &t.tex);
+        // A font adds glyphs as texts need them, each time a new atlas: the older one's texture
+        // is taken over unless this frame still draws it, so a font holds one or two textures
+        // rather than one per glyph added in the last seconds.
+        if (atlas.source) {
+            auto& latest = latestBySource_[atlas.source];
+            auto old = textures_.find(latest);
+            if (old != textures_.end() && old->second.lastUsed < frameNo_) {
+                t.tex = old->second.tex;
+                textures_.erase(old);
+            }
+            latest = atlas.id;
+        }
+        const int w = atlas.width + kAtlasExtraColumns, h = atlas.height;
+        const bool grey = atlas.channels == 1;
+        const int r = bgra_ ? 2 : 0, b = 2 - r;  // where red and blue go
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* src = atlas.pixels.data() + static_cast<std::size_t>(y) * atlas.width * atlas.channels;
+            std::uint8_t* dst = px.data() + static_cast<std::size_t>(y) * w * 4;
+            for (int x = 0; x < atlas.width; ++x, src += atlas.channels, dst += 4) {
+                if (grey) {
+                    dst[3] = src[0];  // white, the coverage as alpha
+                } else {
+                    dst[r] = src[0];
+                    dst[1] = src[1];
+                    dst[b] = src[2];
+                    dst[3] = src[3];
+                }
+            }
+            std::copy(dst - 4, dst, dst);  // the edge column again
+        }
+        if (!t.tex) glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        bool grey = atlas.channels == 1;
-        glTexImage2D(GL_TEXTURE_2D, 0, grey ? GL_R8 : GL_RGBA8, atlas.width, atlas.height, 0, grey ? GL_RED : GL_RGBA,
-                     GL_UNSIGNED_BYTE, atlas.pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        uploadColorTexture(w, h, px.data());
+        t.uScale = static_cast<float>(atlas.width) / static_cast<float>(w);
+        t.whiteU = (static_cast<float>(atlas.width) + 2.5f) / static_cast<float>(w);
+        t.whiteV = 0.5f / static_cast<float>(h);
         it = textures_.emplace(atlas.id, t).first;
     }
     it->second.lastUsed = frameNo_;
@@ -749,10 +812,8 @@ int GlRenderer::draw(const RenderFrame& frame) {
     int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? drawnW_ : w, offscreen ? drawnH_ : h);
     if (offscreen && direct_) {
         // Stretched (filtered) straight onto the window, the UI over it; nothing to copy after.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        drawStretch(w, h);
         calls += drawUi(frame.ui, w, h);
         lastUi_ = frame.ui;
     } else {
@@ -1080,6 +1141,21 @@ int GlRenderer::drawParticles(const RenderFrame& frame, const CameraView& v) {
     return 1;
 }
 
+void GlRenderer::drawStretch(int w, int h) {
+    // Into the bound framebuffer; the scene texture is drawn at the size it was made.
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(stretch_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColorTex_);
+    glUniform1i(stretch_.scene, 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 void GlRenderer::drawPost(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
     glViewport(0, 0, w, h);
@@ -1101,7 +1177,8 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
     if (batches.empty()) return 0;
     // One upload for the whole list, then one draw per run of batches that needs no other atlas:
     // plain rectangles join any run, so a HUD of panels and one font's texts is a single draw
-    // (a software rasteriser pays a lot per draw). The order of the list is kept.
+    // (a software rasteriser pays a lot per draw). The order of the list is kept. The runs are
+    // found first, as a rectangle samples the white texel of the atlas its run ends up with.
     uiRuns_.clear();
     uiVerts_.clear();
     int calls = 0;
@@ -1111,20 +1188,40 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
         ++calls;
         const UiAtlas* atlas = b.atlas && b.atlas->valid() ? b.atlas.get() : nullptr;
         if (uiRuns_.empty() || (atlas && runAtlas && atlas != runAtlas)) {
-            uiRuns_.push_back(UiRun{nullptr, uiVerts_.size(), 0});
+            uiRuns_.push_back(UiRun{nullptr, 0, 0});
             runAtlas = nullptr;
         }
         if (atlas && !runAtlas) {
             runAtlas = atlas;
             uiRuns_.back().atlas = atlas;
         }
-        const float mode = atlas ? (atlas->channels == 1 ? 1.0f : 2.0f) : 0.0f;
-        for (const UiVertex& v : b.vertices)
-            uiVerts_.push_back(UiGpuVertex{v.position.x, v.position.y, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b,
-                                           v.color.a, mode});
-        uiRuns_.back().count = uiVerts_.size() - uiRuns_.back().first;
+        uiRuns_.back().count += b.vertices.size();
     }
-    if (uiVerts_.empty()) return 0;
+    if (uiRuns_.empty()) return 0;
+    if (!whiteTex_) {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &whiteTex_);
+        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+        uploadColorTexture(1, 1, white);
+    }
+    std::size_t run = 0, left = uiRuns_[0].count;
+    GpuTexture plain{whiteTex_, 0, 1, 0.5f, 0.5f};
+    GpuTexture* tex = uiRuns_[0].atlas ? gpuTexture(*uiRuns_[0].atlas) : &plain;
+    for (const UiBatch& b : batches) {
+        if (b.vertices.empty()) continue;
+        if (left == 0) {
+            uiRuns_[run].first = uiVerts_.size() - uiRuns_[run].count;
+            ++run;
+            left = uiRuns_[run].count;
+            tex = uiRuns_[run].atlas ? gpuTexture(*uiRuns_[run].atlas) : &plain;
+        }
+        left -= b.vertices.size();
+        const bool textured = b.atlas && b.atlas->valid();
+        for (const UiVertex& v : b.vertices)
+            uiVerts_.push_back(UiGpuVertex{v.position.x, v.position.y, textured ? v.uv.x * tex->uScale : tex->whiteU,
+                                           textured ? v.uv.y : tex->whiteV, v.color.r, v.color.g, v.color.b, v.color.a});
+    }
+    uiRuns_[run].first = uiVerts_.size() - uiRuns_[run].count;
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -1139,7 +1236,7 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(GlRenderer::UiGpuVertex)), uiVerts_.data(),
                  GL_STREAM_DRAW);
     for (const UiRun& r : uiRuns_) {
-        if (r.atlas) glBindTexture(GL_TEXTURE_2D, gpuTexture(*r.atlas)->tex);
+        glBindTexture(GL_TEXTURE_2D, r.atlas ? gpuTexture(*r.atlas)->tex : whiteTex_);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     }
     glBindVertexArray(0);
@@ -1167,6 +1264,8 @@ void GlRenderer::evictUnused() {
             ++it;
         }
     }
+    for (auto it = latestBySource_.begin(); it != latestBySource_.end();)
+        it = textures_.count(it->second) ? std::next(it) : latestBySource_.erase(it);
 }
 
 namespace {
@@ -1239,9 +1338,8 @@ bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
             log::error("Renderer: no target of ", width, "x", height, " to read the frame into (out of memory?)");
             return false;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBlitFramebuffer(0, 0, drawnW_, drawnH_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo());
+        drawStretch(width, height);
         drawUi(lastUi_, width, height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo());
         return readBack(width, height, rgba);

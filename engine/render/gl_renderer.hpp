@@ -24,9 +24,9 @@ namespace eng {
 
 class GlRenderer : public Renderer {
 public:
-    // A UI vertex as drawn: the list's vertex and its batch's mode (0 plain, 1 coverage, 2 RGBA).
+    // A UI vertex as drawn: the list's position and colour, the texel it samples in its run's texture.
     struct UiGpuVertex {
-        float x, y, u, v, r, g, b, a, mode;
+        float x, y, u, v, r, g, b, a;
     };
     // Needs a current GL context (see Platform::hasGraphics). nullptr, logged, when the context
     // is older than ES 3.0 / GL 3.3 or the shaders do not build.
@@ -50,6 +50,8 @@ public:
     bool saveScreenshot(const std::string& path) override;
     bool renderToImage(const RenderFrame& frame, std::vector<std::uint8_t>& rgba) override;
     int maxTargetSize() const override { return maxTarget_; }
+    // UI atlases held as textures (each font holds one, two while a frame draws an older copy).
+    std::size_t uiTextureCount() const { return textures_.size(); }
     // The last drawn frame, RGBA, rows from the top. False when nothing was drawn yet.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
@@ -67,6 +69,9 @@ private:
     struct GpuTexture {
         unsigned tex = 0;
         std::int64_t lastUsed = 0;
+        // The atlas's u range within the texture (its extra columns follow) and the texel
+        // plain rectangles sample (white).
+        float uScale = 1, whiteU = 0.5f, whiteV = 0.5f;
     };
     struct MeshProgram {
         unsigned id = 0;
@@ -91,6 +96,10 @@ private:
         unsigned id = 0;
         int scene = -1, texel = -1;
     };
+    struct StretchProgram {
+        unsigned id = 0;
+        int scene = -1;
+    };
     struct UiProgram {
         unsigned id = 0;
         int screen = -1, atlas = -1;
@@ -104,7 +113,12 @@ private:
     void releaseTargets();
     GpuMesh* gpuMesh(const Mesh& mesh);
     void upload(GpuMesh& g, const Mesh& mesh, unsigned usage, bool indices);
+    bool bgraRenderable();
+    // Uploads w x h pixels (or none) into the bound texture, filtered and clamped: BGRA bytes
+    // where bgra_, else RGBA.
+    void uploadColorTexture(int w, int h, const std::uint8_t* rgba);
     GpuTexture* gpuTexture(const UiAtlas& atlas);
+    void drawStretch(int w, int h);
     void drawShadows(const RenderFrame& frame);
     // The shadow map, then `fbo`'s w x h cleared and the frame's camera views drawn into it (no
     // UI: the screen frame smooths edges first). The screen and offscreen pictures share it.
@@ -122,6 +136,7 @@ private:
 
     RenderOptions options_;
     bool gles_ = true;
+    bool bgra_ = false;  // colour textures are BGRA (see uploadColorTexture)
     bool software_ = false;
     Antialiasing aa_ = Antialiasing::None;
     MeshProgram mesh_, meshLit_;  // without and with point lights
@@ -129,7 +144,9 @@ private:
     SkyProgram sky_;
     ParticleProgram particle_;
     PostProgram post_;
+    StretchProgram stretch_;
     UiProgram ui_;
+    unsigned whiteTex_ = 0;  // what plain rectangles of a run without an atlas sample
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::array<unsigned, 6> materialTex_{};
     std::array<bool, 6> materialRoad_{};
@@ -164,6 +181,7 @@ private:
     std::int64_t frameNo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::unordered_map<std::uint64_t, std::uint64_t> latestBySource_;  // atlas source -> newest atlas id
     std::vector<std::size_t> order_;
     std::vector<std::pair<float, std::size_t>> solid_;
     std::vector<unsigned char> scratch_;

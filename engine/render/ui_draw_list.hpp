@@ -19,6 +19,9 @@ struct UiAtlas {
     int channels = 1;
     std::vector<std::uint8_t> pixels;  // width * height * channels bytes, rows top to bottom
     std::uint64_t id = 0;
+    // What the atlas shows (e.g. one font's glyphs), 0 for none: a newer atlas of the same
+    // source may take over the texture of an older one no longer drawn.
+    std::uint64_t source = 0;
 
     // Assigns a fresh id; false (and logged) when the size and the pixel count disagree.
     bool finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/canvas.hpp"
@@ -22,6 +23,7 @@ std::shared_ptr<const UiAtlas> UiOverlay::atlasFor(const std::shared_ptr<ui::Fon
     a->height = src.height();
     a->channels = 1;
     a->pixels = src.pixels();
+    a->source = reinterpret_cast<std::uintptr_t>(font.get());
     if (!a->finish()) return nullptr;
     c.font = font;
     c.revision = src.revision();

@@ -238,6 +238,68 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     EXPECT_TRUE(yellowAt(right));
 }
 
+TEST_P(WindowRender, AGrowingFontHoldsOneTextureAndShowsItsNewestGlyphs) {
+    REQUIRE_WINDOW();
+    struct ResetScreen { ~ResetScreen() { Screen::reset(); } } resetScreen;
+    SceneKit kit;
+    WindowOptions opts;
+    opts.preferGles = GetParam();
+    auto platform = Platform::create(opts, false);
+    ASSERT_TRUE(platform->hasWindow());
+    auto renderer = platform->createRenderer();
+    auto* gl = dynamic_cast<GlRenderer*>(renderer.get());
+    ASSERT_NE(gl, nullptr);
+    platform->attach(kit.engine);
+    RenderSystem system(kit.engine, *renderer, [&] { return platform->drawableSize(); });
+    kit.camera("Camera", {0, 2, -6}, {0, 0, 0});
+
+    // Each copy of one source's atlas is opaque on one half, alternating: what shows must be the
+    // copy drawn this frame, whether its texture is new or taken over from an older copy.
+    auto copy = [](bool leftHalf) {
+        auto a = std::make_shared<UiAtlas>();
+        a->width = a->height = 8;
+        a->source = 77;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) a->pixels.push_back((x < 4) == leftHalf ? 255 : 0);
+        EXPECT_TRUE(a->finish());
+        return std::shared_ptr<const UiAtlas>(a);
+    };
+    std::vector<std::shared_ptr<const UiAtlas>> drawn;
+    system.setUiSource([&](UiDrawList& ui, ScreenSize) {
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const float x = 100 + 300 * static_cast<float>(i);
+            Color white{1, 1, 1, 1};
+            UiVertex a{{x, 100}, {0, 1}, white}, b{{x + 200, 100}, {1, 1}, white};
+            UiVertex c{{x + 200, 300}, {1, 0}, white}, d{{x, 300}, {0, 0}, white};
+            UiVertex quad[6] = {a, b, c, a, c, d};
+            ui.addTriangles(drawn[i], quad, 6);
+        }
+    });
+    auto litAt = [&](float x, float y) {
+        std::vector<std::uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(gl->readPixels(px, w, h));
+        Rgb c = Image{w, h, px}.at(x, y);
+        return c.r > 245 && c.g > 245 && c.b > 245;
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        const bool left = frame % 2 == 0;
+        drawn = {copy(left)};
+        kit.engine.step(1.0 / 60.0);
+        EXPECT_EQ(litAt(150, 200), left) << "frame " << frame;
+        EXPECT_EQ(litAt(250, 200), !left) << "frame " << frame;
+        EXPECT_EQ(gl->uiTextureCount(), 1u) << "the older copy's texture was taken over";
+    }
+    // Two copies in one frame each keep their own texture.
+    drawn = {copy(true), copy(false)};
+    kit.engine.step(1.0 / 60.0);
+    EXPECT_TRUE(litAt(150, 200));
+    EXPECT_FALSE(litAt(250, 200));
+    EXPECT_FALSE(litAt(450, 200));
+    EXPECT_TRUE(litAt(550, 200));
+    EXPECT_EQ(gl->uiTextureCount(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, WindowRender, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? std::string("gles3") : std::string("gl33"); });
 
