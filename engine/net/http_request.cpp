@@ -12,7 +12,7 @@ std::shared_ptr<HttpRequest> HttpRequest::start(std::string url, HttpOptions opt
         req->result_ = std::move(r);
         req->done_ = true;
         req->cv_.notify_all();
-    }).detach();  // bounded by the request's time-out; curl is never torn down under it
+    }).detach();  // bounded by the request's time-out (the fetcher is killed past it)
     return req;
 }
 

@@ -1,11 +1,7 @@
 #include "engine/net/url.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
-#include <memory>
-
-#include "engine/net/curl_global.hpp"
+#include <string_view>
 
 namespace eng::net {
 namespace {
@@ -21,12 +17,62 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
     return true;
 }
 
-struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-struct CurlFree {
-    void operator()(char* p) const { curl_free(p); }
-};
+// A host name as resolvers take it: letters, digits, '-', '.', '_' and '~' (bytes past ASCII are
+// an international name, which the fetcher converts). Anything else (sub-delimiters, '%' escapes,
+// brackets) has no business in a host we look up.
+bool isHostNameChar(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c >= 0x80;
+}
+
+// The inside of "[...]": an IPv6 address, optionally with a zone ("%25eth0" or "%eth0").
+bool isIpLiteral(std::string_view s) {
+    std::size_t zone = s.find('%');
+    std::string_view addr = s.substr(0, zone);
+    if (addr.find(':') == std::string_view::npos) return false;
+    for (unsigned char c : addr)
+        if (!std::isxdigit(c) && c != ':' && c != '.') return false;
+    if (zone == std::string_view::npos) return true;
+    std::string_view name = s.substr(zone + 1);
+    if (name.substr(0, 2) == "25") name.remove_prefix(2);
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return false;
+    return true;
+}
+
+// Empty (the scheme's default) or a decimal port of at most 65535.
+bool isPort(std::string_view s) {
+    if (s.size() > 5) return false;
+    unsigned value = 0;
+    for (unsigned char c : s) {
+        if (!std::isdigit(c)) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 65535;
+}
+
+// Checks "host[:port]" (user information already removed); empty when it is sound.
+std::string hostProblem(std::string_view hostPort) {
+    if (hostPort.empty() || hostPort[0] == ':') return "URL has no host";
+    std::string_view port;
+    if (hostPort[0] == '[') {
+        std::size_t close = hostPort.find(']');
+        if (close == std::string_view::npos || !isIpLiteral(hostPort.substr(1, close - 1)))
+            return "malformed URL: bad IPv6 address";
+        std::string_view rest = hostPort.substr(close + 1);
+        if (!rest.empty() && rest[0] != ':') return "malformed URL: text after the IPv6 address";
+        if (!rest.empty()) port = rest.substr(1);
+    } else {
+        std::size_t colon = hostPort.find(':');
+        std::string_view host = hostPort.substr(0, colon);
+        for (unsigned char c : host)
+            if (!isHostNameChar(c)) return "malformed URL: bad character in the host name";
+        if (host.find_first_not_of('.') == std::string_view::npos) return "URL has no host";
+        if (colon != std::string_view::npos) port = hostPort.substr(colon + 1);
+    }
+    if (!isPort(port)) return "malformed URL: port number is not 0 to 65535";
+    return {};
+}
 
 }  // namespace
 
@@ -39,22 +85,14 @@ std::string webUrlProblem(const std::string& url) {
     // text such as "-x" or "--help".
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
         return "scheme is not http or https";
-    // The authority must be written out: libcurl would read "http:///x" as host "x".
+    // The authority must be written out: "http:///x" has no host, whatever a lenient parser makes
+    // of it.
     const std::size_t start = url.find("://") + 3;
     const std::size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (authority.empty() || authority[0] == ':') return "URL has no host";
-    if (!detail::ensureCurl()) return "URL parser unavailable";
-    std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
-    if (!handle) return "out of memory";
-    CURLUcode rc = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0);
-    if (rc != CURLUE_OK) return std::string("malformed URL: ") + curl_url_strerror(rc);
-    char* rawHost = nullptr;
-    rc = curl_url_get(handle.get(), CURLUPART_HOST, &rawHost, 0);
-    std::unique_ptr<char, CurlFree> host(rawHost);
-    if (rc != CURLUE_OK || !host || !*host) return "URL has no host";
-    return {};
+    std::string_view authority(url);
+    authority = authority.substr(start, end == std::string::npos ? std::string_view::npos : end - start);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    return hostProblem(authority);
 }
 
 bool isWebUrl(const std::string& url) { return webUrlProblem(url).empty(); }

@@ -12,6 +12,10 @@ TEST(WebUrl, AcceptsHttpAndHttpsWithAHost) {
         "http://127.0.0.1:8080/x",
         "http://[::1]:80/",
         "https://user@example.com/",
+        "http://[fe80::1%25eth0]:8080/",
+        "http://example.com:/",
+        "http://xn--bcher-kva.example/",
+        "http://b\xc3\xbc" "cher.example/",
     };
     for (const char* url : good) EXPECT_TRUE(eng::net::isWebUrl(url)) << url << ": " << eng::net::webUrlProblem(url);
 }
@@ -34,6 +38,14 @@ TEST(WebUrl, RefusesEverythingElse) {
         "example.com",
         "//example.com/",
         "https://exa mple.com/",
+        "http://exa%6Dple.com/",
+        "http://exa<mple.com/",
+        "http://example.com:65536/",
+        "http://example.com:8o/",
+        "http://[::1/",
+        "http://[::1]x/",
+        "http://[example.com]/",
+        "http://.../",
     };
     for (const char* url : bad) {
         EXPECT_FALSE(eng::net::isWebUrl(url)) << url;

@@ -1,0 +1,15 @@
+# The game must not load libcurl or the TLS, LDAP, SSH and Kerberos libraries behind it: they
+# cost about 7 MB of resident memory, and only the fetcher program needs them.
+execute_process(COMMAND ldd ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${PROGRAM} failed (${rc}): ${err}")
+endif()
+string(REGEX MATCHALL "[^\n]*(curl|ssl|gnutls|krb5|ssh|ldap)[^\n]*" hits "${out}")
+if(hits)
+  string(REPLACE ";" "\n" hits "${hits}")
+  message(FATAL_ERROR "${PROGRAM} loads HTTP or TLS libraries:\n${hits}")
+endif()
+execute_process(COMMAND ldd ${FETCHER} OUTPUT_VARIABLE fetcherOut)
+if(NOT fetcherOut MATCHES "libcurl")
+  message(FATAL_ERROR "${FETCHER} does not link libcurl, so this check proves nothing:\n${fetcherOut}")
+endif()
