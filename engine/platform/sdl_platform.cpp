@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/input/screen.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace eng {
 
@@ -71,6 +74,11 @@ bool SdlPlatform::init(const WindowOptions& options) {
         log::info("Window: no game controller support: ", SDL_GetError());
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) subsystems_ |= SDL_INIT_SENSOR;
 
+    // Mesa's software rasteriser takes its thread count when the context is made; a count the
+    // user set is kept. Other drivers ignore it.
+    if (!std::getenv("LP_NUM_THREADS"))
+        if (int threads = softwareRasterThreads(usableCpuCores()); threads > 0)
+            ::setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
     bool ok = createWindow(options, options.preferGles) || createWindow(options, !options.preferGles);
     if (!ok) {
         log::error("Window: no window with an OpenGL ES 3.0 or OpenGL 3.3 core context could be opened");

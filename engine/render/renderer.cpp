@@ -41,6 +41,8 @@ int usableCpuCores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+int softwareRasterThreads(int cores) { return cores >= 2 && cores <= 8 ? cores + cores / 2 : 0; }
+
 RenderChoices chooseRenderSettings(const RenderOptions& o, bool software, int cores) {
     RenderChoices c;
     // On a software rasteriser every full-screen pass costs whole milliseconds (FXAA's nine

@@ -45,6 +45,11 @@ struct RenderChoices {
 RenderChoices chooseRenderSettings(const RenderOptions& options, bool softwareRasteriser, int cores = 0);
 // The CPU cores this process may run on (its affinity mask, as `taskset` sets it); at least 1.
 int usableCpuCores();
+// Threads for Mesa's software rasteriser on `cores` cores, 0 to keep its own choice (one per
+// core). With few cores, half as many again: a pass ends when its last thread does, and with one
+// thread a core the one sharing its core with the game's thread or the window server finishes
+// late (measured on two cores: mean 16.6 -> 13.1 ms, 99th percentile 29 -> 16 ms).
+int softwareRasterThreads(int cores);
 
 struct RenderStats {
     std::int64_t frames = 0;          // frames drawn since the renderer was made

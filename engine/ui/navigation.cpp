@@ -52,11 +52,18 @@ std::vector<Widget> navigableWidgets() {
     return out;
 }
 
+// The focused widget if it can still be reached; only its own reachability is tested (one
+// raycast, not one per widget: the overlay asks every frame).
+const Widget* reachableFocus(const std::vector<Widget>& all) {
+    const Widget* w = find(all, focus().get());
+    return w && reachable(*w) ? w : nullptr;
+}
+
 Selectable* focused() {
-    Selectable* s = focus().get();
-    if (!s) return nullptr;
-    std::vector<Widget> ws = navigableWidgets();
-    return find(ws, s) ? s : nullptr;
+    if (!focus().get()) return nullptr;
+    std::vector<Widget> all = collectWidgets();
+    const Widget* w = reachableFocus(all);
+    return w ? w->selectable : nullptr;
 }
 
 void setFocus(Selectable* s) { focus().reset(s); }
@@ -117,8 +124,9 @@ bool cancelFocus() {
 }
 
 bool focusedFrame(UiFrame& out) {
-    std::vector<Widget> ws = navigableWidgets();
-    const Widget* w = find(ws, focus().get());
+    if (!focus().get()) return false;  // nothing focused: no walk over the UI
+    std::vector<Widget> all = collectWidgets();
+    const Widget* w = reachableFocus(all);
     if (!w) return false;
     out = w->frame;
     return true;

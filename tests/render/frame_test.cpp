@@ -205,6 +205,11 @@ TEST(RenderChoices, ASoftwareRasteriserShadesFewerPixelsAndAGpuKeepsTheFullLook)
     EXPECT_EQ(chooseRenderSettings(asked, true).renderScale, 1.0f);
 }
 
+TEST(RenderChoices, FewCoresGetMoreRasterThreadsThanCoresAndManyKeepTheDriversCount) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 3}, {3, 4}, {4, 6}, {8, 12}, {9, 0}, {64, 0}};
+    for (auto [cores, threads] : cases) EXPECT_EQ(softwareRasterThreads(cores), threads) << cores << " cores";
+}
+
 TEST(ResolutionController, HoldsTheBudgetByScaleAndSettles) {
     const float budget = 1.0f / 60;
     // Frame time of a frame shaded at scale s: a fixed part and one that goes with the pixels.
