@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,8 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
     installStopHandlers();
     for (const std::string& key : opts.hold) eng::Input::setKeyHeld(key, true);
     eng::FrameTimer timer;
+    // The 3D view's scale over the run (steered by the renderer on a software rasteriser).
+    double scaleSum = 0, scaleMin = 1, scaleMax = 0;
     using clock = std::chrono::steady_clock;
     auto frameStart = clock::now();
     // Every frame's wall time, from one frame's start to the next (updates, drawing and the swap).
@@ -176,6 +179,12 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
         auto now = clock::now();
         timer.add(std::chrono::duration<double>(now - frameStart).count());
         frameStart = now;
+        if (win.renderer) {
+            const double scale = win.renderer->renderScale();
+            scaleSum += scale;
+            scaleMin = std::min(scaleMin, scale);
+            scaleMax = std::max(scaleMax, scale);
+        }
         if (opts.fps && timer.windowSeconds() >= 5.0) {
             eng::log::info("Frame time: ", timer.window().describe());
             timer.startWindow();
@@ -215,6 +224,9 @@ int runPlay(const CliOptions& opts, AppConfig cfg, bool window) {
               << (g_stop.load() ? " (interrupted)" : "") << '\n';
     if (opts.fps) {
         std::cout << "stuntline: frame time: " << timer.total().describe() << '\n';
+        if (win.renderer && done > 0)
+            std::cout << "stuntline: 3D view at " << std::lround(100 * scaleSum / static_cast<double>(done)) << " % on average ("
+                      << std::lround(100 * scaleMin) << " to " << std::lround(100 * scaleMax) << " %)\n";
         std::cout << "stuntline: peak memory " << static_cast<long>(eng::peakMemoryMiB() + 0.5) << " MiB\n";
     }
     int code = 0;

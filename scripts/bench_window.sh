@@ -2,8 +2,9 @@
 # Frame-time benchmark of windowed play: "Free Mode" with its traffic for 30 s of game time
 # (1800 frames of 1/60 s, drawn as fast as they come) at 1280x720, under a virtual display (Xvfb)
 # on Mesa's software renderer (llvmpipe), the car driving in circles (throttle and right held).
-# Prints the mean and 99th-percentile frame time and the peak memory, on all cores and on two
-# (taskset -c 0,1), against the goals: 60 fps (16.7 ms at the 99th percentile) and 130 MB.
+# Prints the mean and 99th-percentile frame time, the 3D view's scale and the peak memory, on all
+# cores and on two (taskset -c 0,1), against the goals: 60 fps on average (and, steadily, 16.7 ms
+# at the 99th percentile) and 130 MB.
 # Memory is the game's own peak (time -v) and the peak of the game and its children together
 # (the HTTP fetcher it starts), sampled from /proc every 20 ms; the goal is judged on both. A
 # child that lives for less than a sample's spacing (a fetch that fails at once) may fall between
@@ -101,15 +102,19 @@ run() {
   local mean p99
   mean="$(sed -E 's/.*mean ([0-9.]+) ms.*/\1/' <<<"$frame")"
   p99="$(sed -E 's/.*99th percentile ([0-9.]+) ms.*/\1/' <<<"$frame")"
-  local verdict="meets"
-  awk -v p="$p99" 'BEGIN { exit !(p > 16.7) }' && verdict="MISSES"
+  # The goal: at least 60 frames a second on average; and steadily, the 99th percentile within
+  # a 60 Hz frame (16.7 ms).
+  local verdict="meets" steady="meets"
+  awk -v m="$mean" 'BEGIN { exit !(m > 16.67) }' && verdict="MISSES"
+  awk -v p="$p99" 'BEGIN { exit !(p > 16.7) }' && steady="MISSES"
   local memVerdict="meets"
   [ "$summed" -gt 130 ] || [ "$rss" -gt 130 ] && memVerdict="MISSES"
   printf '%-10s %s\n' "$label" "$frame"
   # What the renderer chose (edges, the 3D view's scale or its steered range, shadows).
   printf '%-10s %s\n' "" "$(grep -m1 'Renderer:' "$log" | sed 's/.*(software), //; s/.*(hardware), //')"
-  printf '%-10s fps goal (16.7 ms at p99): %s; peak memory %s MB, with its children %s MB (goal 130): %s\n' \
-    "" "$verdict" "$rss" "$summed" "$memVerdict"
+  printf '%-10s %s\n' "" "$(grep -m1 '3D view at' "$log" | sed 's/^stuntline: //')"
+  printf '%-10s fps goal (60 fps on average): %s, steady (16.7 ms at p99): %s; peak memory %s MB, with its children %s MB (goal 130): %s\n' \
+    "" "$verdict" "$steady" "$rss" "$summed" "$memVerdict"
   printf '%-10s (sampled every 20 ms: game alone %s MB)\n' "" "$sampled"
 }
 

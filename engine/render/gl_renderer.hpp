@@ -44,7 +44,7 @@ public:
     int samples() const { return samples_; }
     // The 3D view's share of the window's resolution (1 with multisampling) and the shadow map's side.
     // With dynamic resolution, the scale the last frame was drawn at.
-    float renderScale() const { return scale_; }
+    float renderScale() const override { return scale_; }
     bool dynamicScale() const { return dynamic_.has_value(); }
     int shadowMapSize() const { return shadowTex_ ? shadowSize_ : 0; }
     bool saveScreenshot(const std::string& path) override;

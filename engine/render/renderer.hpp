@@ -63,6 +63,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual const char* backendName() const = 0;
+    // The 3D view's share of the window's resolution the last frame was drawn at.
+    virtual float renderScale() const { return 1.0f; }
     // Draws the frame (not yet shown: the platform presents it at the end of the frame).
     void render(const RenderFrame& frame);
     // Writes the last drawn frame as a PNG. False, with a log line, when there is none or the
