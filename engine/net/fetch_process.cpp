@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/services/clean_spawn.hpp"
+
 // The build names the fetcher program and its override variable.
 #ifndef ENG_NET_FETCHER_NAME
 #define ENG_NET_FETCHER_NAME "http-fetch"
@@ -121,30 +123,11 @@ ProcessOutput runCapped(const std::string& program, const std::vector<std::strin
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<char*> envp = pointers(envStrings);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // files opened without O_CLOEXEC stay ours
-#endif
-    // No blocked signals and default SIGPIPE whatever this thread has, so a fetcher whose reader
-    // went away dies instead of writing on; its own process group, so a kill reaches all of it.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
+    // A default SIGPIPE, so a fetcher whose reader went away dies instead of writing on; its own
+    // process group, so a kill reaches all of it.
+    const CleanSpawn spawn(fds[1], true);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    int rc = posix_spawn(&pid, program.c_str(), spawn.actions(), spawn.attributes(), argv.data(), envp.data());
     close(fds[1]);  // only the child writes; its exit then ends our read with EOF
     if (rc != 0) {
         close(fds[0]);

@@ -16,6 +16,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/net/url.hpp"
+#include "engine/services/clean_spawn.hpp"
 
 extern char** environ;
 
@@ -99,27 +100,9 @@ pid_t spawnProcess(const std::vector<std::string>& argv) {
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // our sockets and files stay ours
-#endif
-    // The child starts with no blocked signals and default SIGPIPE, whatever this thread has.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+    const CleanSpawn spawn;
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    int rc = posix_spawnp(&pid, args[0], spawn.actions(), spawn.attributes(), args.data(), environ);
     if (rc != 0) {
         log::warn("spawn: cannot start ", printable(argv[0]), ": ", std::strerror(rc));
         return -1;
