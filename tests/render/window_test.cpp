@@ -300,6 +300,47 @@ TEST_P(WindowRender, AGrowingFontHoldsOneTextureAndShowsItsNewestGlyphs) {
     EXPECT_EQ(gl->uiTextureCount(), 2u);
 }
 
+TEST_P(WindowRender, OnlyShinyPartsCatchTheSun) {
+    REQUIRE_WINDOW();
+    struct ResetScreen { ~ResetScreen() { Screen::reset(); } } resetScreen;
+    SceneKit kit;
+    WindowOptions opts;
+    opts.preferGles = GetParam();
+    auto platform = Platform::create(opts, false);
+    ASSERT_TRUE(platform->hasWindow());
+    auto renderer = platform->createRenderer();
+    auto* gl = dynamic_cast<GlRenderer*>(renderer.get());
+    ASSERT_NE(gl, nullptr);
+    platform->attach(kit.engine);
+    RenderSystem system(kit.engine, *renderer, [&] { return ScreenSize{640, 360}; });
+    Camera* cam = kit.camera("Camera", {0, 1, -6}, {0, 0, 0});
+    kit.light({40, 20, 0});
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    kit.mesh("Matte", PrimitiveShape::Sphere, {-1.5f, 0, 0}, {2, 2, 2}, grey);
+    kit.mesh("Shiny", PrimitiveShape::Sphere, {1.5f, 0, 0}, {2, 2, 2}, grey);
+    kit.engine.step(1.0 / 60.0);
+
+    RenderFrame frame = system.lastFrame();
+    ASSERT_EQ(frame.items.size(), 2u);
+    for (DrawItem& item : frame.items) item.shine = item.worldCenter.x > 0 ? 2.5f : 0.0f;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(gl->renderToImage(frame, px));
+    Image img{640, 360, px};
+    // The brightest pixel of each sphere's half of the picture.
+    auto brightest = [&](const Vec3& centre) {
+        const Vec3 c = cam->worldToScreenPoint(centre, 640, 360);
+        int best = 0;
+        for (int y = static_cast<int>(c.y) - 60; y < static_cast<int>(c.y) + 60; ++y)
+            for (int x = static_cast<int>(c.x) - 60; x < static_cast<int>(c.x) + 60; ++x) {
+                Rgb p = img.at(static_cast<float>(x), static_cast<float>(y));
+                best = std::max(best, std::min({p.r, p.g, p.b}));
+            }
+        return best;
+    };
+    const int matte = brightest({-1.5f, 0, 0}), shiny = brightest({1.5f, 0, 0});
+    EXPECT_GT(shiny, matte + 40) << "the highlight whitens the shiny sphere: " << shiny << " vs " << matte;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, WindowRender, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? std::string("gles3") : std::string("gl33"); });
 
