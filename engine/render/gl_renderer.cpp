@@ -105,12 +105,10 @@ void main() {
     vec3 lit = albedo * light;
     vec3 toEye = uCameraPos - vWorld;
     float eyeDist = length(toEye);
-#if SHINY
-    if (sun > 0.0) {
+    if (uShine > 0.0 && sun > 0.0) {
         vec3 h = normalize(-uLightDir + toEye / max(eyeDist, 1e-4));
         lit += uLightColor * (uShine * pow(max(dot(n, h), 0.0), 40.0) * sun);
     }
-#endif
     lit = mix(lit, albedo, vColor.a);  // glowing parts ignore the light
     float f = 0.0;
     if (uFog.y > uFog.x) f = clamp((eyeDist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
@@ -365,14 +363,8 @@ bool GlRenderer::init() {
     const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
     // Two mesh programs: a software rasteriser runs even an empty light loop at full cost, so
     // scenes without point lights get the program that has none.
-    bool meshes = true;
-    for (int lit = 0; lit < 2; ++lit)
-        for (int shiny = 0; shiny < 2; ++shiny) {
-            const int lights = lit ? static_cast<int>(RenderFrame::kMaxPointLights) : 0;
-            meshes = meshes && buildMeshProgram(meshPrograms_[lit][shiny], header + "#define POINT_LIGHTS " +
-                                                                              std::to_string(lights) + "\n#define SHINY " +
-                                                                              std::to_string(shiny) + "\n");
-        }
+    bool meshes = buildMeshProgram(mesh_, header + "#define POINT_LIGHTS 0\n") &&
+                  buildMeshProgram(meshLit_, header + "#define POINT_LIGHTS " + std::to_string(RenderFrame::kMaxPointLights) + "\n");
     depth_.id = link(header, kDepthVertex, kDepthFragment, "shadow");
     sky_.id = link(header, kFullscreenVertex, kSkyFragment, "sky");
     particle_.id = link(header, kParticleVertex, kParticleFragment, "particle");
@@ -571,10 +563,7 @@ GlRenderer::~GlRenderer() {
     for (unsigned b : vbos)
         if (b) glDeleteBuffers(1, &b);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
-    for (auto& byShine : meshPrograms_)
-        for (MeshProgram& m : byShine)
-            if (m.id) glDeleteProgram(m.id);
-    unsigned progs[] = {depth_.id, sky_.id, particle_.id, post_.id, stretch_.id, ui_.id};
+    unsigned progs[] = {mesh_.id, meshLit_.id, depth_.id, sky_.id, particle_.id, post_.id, stretch_.id, ui_.id};
     for (unsigned p : progs)
         if (p) glDeleteProgram(p);
 }
@@ -969,7 +958,31 @@ void GlRenderer::viewRect(const CameraView& v, int& x, int& y, int& w, int& h) c
     h = std::max(1, px(v.y + v.height, viewScaleY_) - y);
 }
 
-void GlRenderer::setViewUniforms(MeshProgram& m, const RenderFrame& frame, const CameraView& v, const Mat4& vp, int lights) {
+int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    viewRect(v, vx, vy, vw, vh);
+    glViewport(vx, vy, vw, vh);
+    if (!(firstViewCleared_ && &v == &frame.views.front())) {
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear((v.sky == SkyMode::Color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // clockwise fronts, as the meshes are wound
+    glDisable(GL_BLEND);
+
+    const auto lights = static_cast<int>(std::min(frame.pointLights.size(), RenderFrame::kMaxPointLights));
+    MeshProgram& m = lights > 0 ? meshLit_ : mesh_;
+    glUseProgram(m.id);
+    Mat4 vp = v.projection * v.view;
+    Frustum frustum(vp);
     glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, vp.m);
     glUniform3f(m.cameraPos, v.position.x, v.position.y, v.position.z);
     glUniform3f(m.fogColor, v.fogColor.r, v.fogColor.g, v.fogColor.b);
@@ -1001,49 +1014,9 @@ void GlRenderer::setViewUniforms(MeshProgram& m, const RenderFrame& frame, const
         glUniform4fv(m.pointPos, lights, pos);
         glUniform3fv(m.pointColor, lights, col);
     }
-}
 
-int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
-    int vx = 0, vy = 0, vw = 0, vh = 0;
-    viewRect(v, vx, vy, vw, vh);
-    glViewport(vx, vy, vw, vh);
-    if (!(firstViewCleared_ && &v == &frame.views.front())) {
-        glScissor(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
-        glDepthMask(GL_TRUE);
-        glClear((v.sky == SkyMode::Color ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    }
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // clockwise fronts, as the meshes are wound
-    glDisable(GL_BLEND);
-
-    const auto lights = static_cast<int>(std::min(frame.pointLights.size(), RenderFrame::kMaxPointLights));
-    Mat4 vp = v.projection * v.view;
-    Frustum frustum(vp);
-    // The view's uniforms go to each program the first time this view uses it.
-    MeshProgram* programs = meshPrograms_[lights > 0 ? 1 : 0];
-    bool viewSet[2] = {false, false};
-    MeshProgram* bound = nullptr;
-    auto useProgram = [&](bool shiny) -> MeshProgram& {
-        MeshProgram& m = programs[shiny ? 1 : 0];
-        if (bound == &m) return m;
-        glUseProgram(m.id);
-        bound = &m;
-        if (!viewSet[shiny ? 1 : 0]) {
-            viewSet[shiny ? 1 : 0] = true;
-            setViewUniforms(m, frame, v, vp, lights);
-        }
-        return m;
-    };
     int boundMaterial = -1;
     auto drawItem = [&](const DrawItem& item) {
-        MeshProgram& m = useProgram(item.shine > 0);
         GpuMesh* g = gpuMesh(*item.mesh);
         glUniformMatrix4fv(m.model, 1, GL_FALSE, item.model.m);
         glUniformMatrix3fv(m.normalMat, 1, GL_FALSE, item.normalMatrix);
@@ -1098,9 +1071,10 @@ int GlRenderer::drawView(const RenderFrame& frame, const CameraView& v) {
         drawItem(frame.items[i]);
     }
     if (groundOffset) glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(m.id);
     if (v.sky != SkyMode::Color) {
         drawSky(frame, v);
-        bound = nullptr;
+        glUseProgram(m.id);
         glEnable(GL_CULL_FACE);
     }
     if (!order_.empty()) {

@@ -124,7 +124,6 @@ private:
     // UI: the screen frame smooths edges first). The screen and offscreen pictures share it.
     int drawInto(const RenderFrame& frame, unsigned fbo, int w, int h);
     int drawView(const RenderFrame& frame, const CameraView& view);
-    void setViewUniforms(MeshProgram& m, const RenderFrame& frame, const CameraView& view, const Mat4& viewProj, int lights);
     // A view's rectangle in the target's pixels (the views are laid out in screen pixels).
     void viewRect(const CameraView& view, int& x, int& y, int& w, int& h) const;
     void drawSky(const RenderFrame& frame, const CameraView& view);
@@ -140,10 +139,7 @@ private:
     bool bgra_ = false;  // colour textures are BGRA (see uploadColorTexture)
     bool software_ = false;
     Antialiasing aa_ = Antialiasing::None;
-    // [with point lights][shiny]: a software rasteriser runs every branch of a shader for every
-    // pixel (even an empty light loop or a highlight of strength 0), so each item is drawn by
-    // the program that has only what it uses.
-    MeshProgram meshPrograms_[2][2];
+    MeshProgram mesh_, meshLit_;  // without and with point lights
     DepthProgram depth_;
     SkyProgram sky_;
     ParticleProgram particle_;
