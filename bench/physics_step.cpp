@@ -12,7 +12,8 @@
 // TrafficFrame/N: a whole engine frame (one fixed step) with N traffic cars driven by their lane
 // drivers and the spawner; the cost per car should stay flat as N grows.
 //
-// Goals are checked at the end and each line says whether it is met.
+// Every benchmark runs five times; the goals read the medians (one run moves by half on a busy
+// machine) and each goal line says whether it is met.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -381,13 +382,15 @@ void TrafficFrame(benchmark::State& state) {
     if (cars > 0) perCarStep(state, cars);
 }
 
-// Keeps every run's figures for the goal lines.
+// Keeps each benchmark's median run for the goal lines, by name and argument ("TrafficFrame/300").
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, Run> runs;
     void ReportRuns(const std::vector<Run>& report) override {
         ConsoleReporter::ReportRuns(report);
-        for (const Run& r : report) runs[r.benchmark_name()] = r;
+        for (const Run& r : report)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                runs[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] = r;
     }
     double counter(const std::string& name, const std::string& c) const {
         auto it = runs.find(name);
@@ -408,26 +411,35 @@ void goal(const char* what, double value, double limit, const char* unit) {
 
 }  // namespace
 
-BENCHMARK(CarModel_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps);
-BENCHMARK(CarModel_Bullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps);
-BENCHMARK(WholeStep_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps);
-BENCHMARK(WholeStep_Bullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps);
-BENCHMARK(TrafficFrame)->Arg(0)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps);
+constexpr int kRepetitions = 5;
+BENCHMARK(CarModel_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(CarModel_Bullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(WholeStep_Ours)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(WholeStep_Bullet)->Unit(benchmark::kMicrosecond)->Iterations(kMeasuredSteps)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(TrafficFrame)
+    ->Arg(0)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kMeasuredSteps)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.counter("CarModel_Ours/iterations:1500", "car_step_us");
-    double bullet = reporter.counter("CarModel_Bullet/iterations:1500", "car_step_us");
+    double ours = reporter.counter("CarModel_Ours", "car_step_us");
+    double bullet = reporter.counter("CarModel_Bullet", "car_step_us");
     if (!std::isnan(ours)) goal("car model per car per step, ours", ours, 1.5, "us");
     if (!std::isnan(ours) && !std::isnan(bullet)) goal("car model, ours / Bullet's raycast vehicle", ours / bullet, 0.2, "");
-    double whole = reporter.microsPerIteration("WholeStep_Ours/iterations:1500");
+    double whole = reporter.microsPerIteration("WholeStep_Ours");
     if (!std::isnan(whole)) goal("whole step, 31 cars + 200 static", whole, 120, "us");
-    double f300 = reporter.microsPerIteration("TrafficFrame/300/iterations:1500");
+    double f300 = reporter.microsPerIteration("TrafficFrame/300");
     if (!std::isnan(f300)) goal("whole frame with 300 traffic cars", f300 / 1000.0, 1.2, "ms");
-    double c30 = reporter.counter("TrafficFrame/30/iterations:1500", "car_step_us");
-    double c300 = reporter.counter("TrafficFrame/300/iterations:1500", "car_step_us");
+    double c30 = reporter.counter("TrafficFrame/30", "car_step_us");
+    double c300 = reporter.counter("TrafficFrame/300", "car_step_us");
     if (!std::isnan(c30) && !std::isnan(c300)) goal("cost per traffic car, 300 cars / 30 cars", c300 / c30, 1.25, "");
     benchmark::Shutdown();
     return 0;
