@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/services/clean_spawn.hpp"
+#include "engine/core/clean_spawn.hpp"
 
 // The build names the fetcher program and its override variable.
 #ifndef ENG_NET_FETCHER_NAME

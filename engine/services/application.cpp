@@ -16,7 +16,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/net/url.hpp"
-#include "engine/services/clean_spawn.hpp"
+#include "engine/core/clean_spawn.hpp"
 
 extern char** environ;
 

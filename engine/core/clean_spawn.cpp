@@ -1,4 +1,4 @@
-#include "engine/services/clean_spawn.hpp"
+#include "engine/core/clean_spawn.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
