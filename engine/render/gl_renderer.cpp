@@ -807,9 +807,7 @@ int GlRenderer::draw(const RenderFrame& frame) {
         lastDraw_ = now;
     }
     bool offscreen = ensureTargets(w, h);
-    drawnW_ = sceneW_;
-    drawnH_ = sceneH_;
-    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? drawnW_ : w, offscreen ? drawnH_ : h);
+    int calls = drawInto(frame, offscreen ? sceneFbo_ : 0, offscreen ? sceneW_ : w, offscreen ? sceneH_ : h);
     if (offscreen && direct_) {
         // Stretched (filtered) straight onto the window, the UI over it; nothing to copy after.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1188,7 +1186,7 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
         ++calls;
         const UiAtlas* atlas = b.atlas && b.atlas->valid() ? b.atlas.get() : nullptr;
         if (uiRuns_.empty() || (atlas && runAtlas && atlas != runAtlas)) {
-            uiRuns_.push_back(UiRun{nullptr, 0, 0});
+            uiRuns_.push_back(UiRun{nullptr, uiRuns_.empty() ? 0 : uiRuns_.back().first + uiRuns_.back().count, 0});
             runAtlas = nullptr;
         }
         if (atlas && !runAtlas) {
@@ -1210,7 +1208,6 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
     for (const UiBatch& b : batches) {
         if (b.vertices.empty()) continue;
         if (left == 0) {
-            uiRuns_[run].first = uiVerts_.size() - uiRuns_[run].count;
             ++run;
             left = uiRuns_[run].count;
             tex = uiRuns_[run].atlas ? gpuTexture(*uiRuns_[run].atlas) : &plain;
@@ -1221,7 +1218,6 @@ int GlRenderer::drawUi(const UiDrawList& ui, int screenW, int screenH) {
             uiVerts_.push_back(UiGpuVertex{v.position.x, v.position.y, textured ? v.uv.x * tex->uScale : tex->whiteU,
                                            textured ? v.uv.y : tex->whiteV, v.color.r, v.color.g, v.color.b, v.color.a});
     }
-    uiRuns_[run].first = uiVerts_.size() - uiRuns_[run].count;
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -165,7 +165,6 @@ private:
     unsigned sceneFbo_ = 0, readFbo_ = 0, sceneColor_ = 0, sceneColorTex_ = 0, depthRb_ = 0, color_ = 0;
     bool direct_ = false;
     UiDrawList lastUi_;
-    int drawnW_ = 0, drawnH_ = 0;  // the scene size the last frame was drawn at
     bool firstViewCleared_ = false;  // the frame's first view fills its target, cleared with it
     std::optional<ResolutionController> dynamic_;
     std::chrono::steady_clock::time_point lastDraw_{};

@@ -54,7 +54,7 @@ std::vector<Widget> navigableWidgets() {
 
 // The focused widget if it can still be reached; only its own reachability is tested (one
 // raycast, not one per widget: the overlay asks every frame).
-const Widget* reachableFocus(const std::vector<Widget>& all) {
+static const Widget* reachableFocus(const std::vector<Widget>& all) {
     const Widget* w = find(all, focus().get());
     return w && reachable(*w) ? w : nullptr;
 }

@@ -238,18 +238,38 @@ TEST_P(WindowRender, DrawsALitSceneWithItsOverlayAndSavesIt) {
     EXPECT_TRUE(yellowAt(right));
 }
 
+// A window with the GL back end on a fresh engine, in the dialect asked for; the screen size
+// is reset when it goes.
+struct GlWindow {
+    struct ResetScreen {
+        ~ResetScreen() { Screen::reset(); }
+    } resetScreen;
+    SceneKit kit;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Renderer> renderer;
+    GlRenderer* gl = nullptr;
+
+    ::testing::AssertionResult open(bool preferGles) {
+        WindowOptions opts;
+        opts.preferGles = preferGles;
+        platform = Platform::create(opts, false);
+        if (!platform->hasWindow()) return ::testing::AssertionFailure() << "no window";
+        renderer = platform->createRenderer();
+        gl = dynamic_cast<GlRenderer*>(renderer.get());
+        if (!gl) return ::testing::AssertionFailure() << "a window with GL gets the GL back end";
+        platform->attach(kit.engine);
+        return ::testing::AssertionSuccess();
+    }
+};
+
 TEST_P(WindowRender, AGrowingFontHoldsOneTextureAndShowsItsNewestGlyphs) {
     REQUIRE_WINDOW();
-    struct ResetScreen { ~ResetScreen() { Screen::reset(); } } resetScreen;
-    SceneKit kit;
-    WindowOptions opts;
-    opts.preferGles = GetParam();
-    auto platform = Platform::create(opts, false);
-    ASSERT_TRUE(platform->hasWindow());
-    auto renderer = platform->createRenderer();
-    auto* gl = dynamic_cast<GlRenderer*>(renderer.get());
-    ASSERT_NE(gl, nullptr);
-    platform->attach(kit.engine);
+    GlWindow win;
+    ASSERT_TRUE(win.open(GetParam()));
+    SceneKit& kit = win.kit;
+    GlRenderer* gl = win.gl;
+    auto& platform = win.platform;
+    auto& renderer = win.renderer;
     RenderSystem system(kit.engine, *renderer, [&] { return platform->drawableSize(); });
     kit.camera("Camera", {0, 2, -6}, {0, 0, 0});
 
@@ -302,16 +322,11 @@ TEST_P(WindowRender, AGrowingFontHoldsOneTextureAndShowsItsNewestGlyphs) {
 
 TEST_P(WindowRender, OnlyShinyPartsCatchTheSun) {
     REQUIRE_WINDOW();
-    struct ResetScreen { ~ResetScreen() { Screen::reset(); } } resetScreen;
-    SceneKit kit;
-    WindowOptions opts;
-    opts.preferGles = GetParam();
-    auto platform = Platform::create(opts, false);
-    ASSERT_TRUE(platform->hasWindow());
-    auto renderer = platform->createRenderer();
-    auto* gl = dynamic_cast<GlRenderer*>(renderer.get());
-    ASSERT_NE(gl, nullptr);
-    platform->attach(kit.engine);
+    GlWindow win;
+    ASSERT_TRUE(win.open(GetParam()));
+    SceneKit& kit = win.kit;
+    GlRenderer* gl = win.gl;
+    auto& renderer = win.renderer;
     RenderSystem system(kit.engine, *renderer, [&] { return ScreenSize{640, 360}; });
     Camera* cam = kit.camera("Camera", {0, 1, -6}, {0, 0, 0});
     kit.light({40, 20, 0});
